@@ -1,0 +1,126 @@
+// The program's spine: the language, the graphics start, the start-up order and the endless
+// loop of games, each from the title screen to the play-again question.
+#include <cstring>
+
+#include "game/torvik.h"
+#include "halloffame/llibre.h"
+#include "palette/fos2.h"
+#include "platform/graphics.h"
+#include "toolkit/varis.h"
+
+namespace {
+
+void iniciar_grafics() {
+  registerbgifont(sansserif_font);
+  if (registerbgidriver(EGAVGA_driver) < 0) problema(idioma, "", 4);
+  int graphdriver = VGA, graphmode = VGAHI;
+  initgraph(&graphdriver, &graphmode, "");
+  if (graphdriver < 0) problema(idioma, "", 4);
+}
+
+bool es_lletra(char c) {
+  for (const char* l : lletra)
+    if (l[0] == c) return true;
+  return false;
+}
+
+// True when the answer holds at least one letter of the keyboard.
+bool te_lletres(const char* p) {
+  for (; *p; ++p)
+    if (es_lletra(*p)) return true;
+  return false;
+}
+
+void reiniciar(char* lletres_dif) {
+  std::memset(paraula_bis, ' ', sizeof paraula_bis);
+  tecles_preses = 0;
+  puntc = puntd = puntu = 0;
+  ajuda = 1;
+  angle = 0;
+  angle1 = 0;
+  lletres_dif[0] = 0;
+}
+
+// The non-letters of every board line, at the board's line offsets.
+void simbols_del_tauler() {
+  switch (linies_tauler()) {
+    case 1: posar_simbols(paraula, 0); break;
+    case 2: posar_simbols(text1, -25); posar_simbols(text2, 25); break;
+    case 3: posar_simbols(text1, -50); posar_simbols(text2, 0); posar_simbols(text3, 50); break;
+    default:
+      posar_simbols(text1, -75); posar_simbols(text2, -25);
+      posar_simbols(text3, 25); posar_simbols(text4, 75);
+  }
+}
+
+void una_partida() {
+  char lletres_dif[30];
+  reiniciar(lletres_dif);
+  presentacio();
+  mostrar_ratoli();
+  triar_tema();
+  aturar_ratoli();
+  alliberar_p(1, punter);
+  recuperar_p(0, 100, 280, 2, punter);
+  alliberar_p(2, punter);
+  total = 0;
+  busca();
+  if (descrip[0] == 0) {
+    recuperar_p(0, 313, 60, 3, punter);
+    alliberar_p(3, punter);
+  }
+  mostrar_ratoli();
+  posar_ratlles(234, paraula);
+  temps_inicial = dos_time();
+  simbols_del_tauler();
+  esborra_ratoli_clic();
+  const bool amb_lletres = te_lletres(paraula);
+  jugar(lletres_dif);
+  final_partida();
+  puntuacio_final();
+  // An answer with nothing to guess earns nothing.
+  if (!amb_lletres) puntc = puntd = puntu = 0;
+  obrir_papir(idioma);
+  actualitzar_llibre("LETRAS", idioma, puntc, puntd, puntu);
+  if (seguir_jugant(idioma) == 0) agraiment(idioma, kReferencia, kOrdre);
+  fonalnegre();
+  ajut = 1;
+}
+
+}  // namespace
+
+// "CAT" in any case is Catalan; anything else, or nothing, Castilian.
+void triar_llengua(int argc, char** argv) {
+  llengua = 1;
+  if (argc > 1) {
+    char arg[8] = {};
+    std::size_t i = 0;
+    for (; argv[1][i] && i < sizeof arg - 1; ++i) {
+      const char c = argv[1][i];
+      arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (argv[1][i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = 0;
+  }
+  idioma = versio[llengua];
+}
+
+void puntuacio_final() {
+  const int p = 100 * puntc + 10 * puntd + puntu;
+  int s = angle + angle1 >= 360 ? 0 : p + 360 - angle - angle1;
+  if (s < 0) s = 0;
+  puntc = s / 100;
+  puntd = (s % 100) / 10;
+  puntu = s % 10;
+}
+
+void torvik_main(int argc, char** argv) {
+  triar_llengua(argc, argv);
+  iniciar_grafics();
+  dos_srand(static_cast<unsigned>(dos_time()) & 0xFFFFu);
+  negre();
+  saber_activitat();
+  quants();
+  obrir_o_crear("LETRAS", idioma);
+  activar_ratoli(idioma);
+  for (;;) una_partida();
+}

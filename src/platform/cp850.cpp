@@ -1,0 +1,45 @@
+// Code page 850 conversions at the program's edges.
+#include "platform/cp850.h"
+
+namespace cp850 {
+
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char32_t cp = decode_utf8(s, i);
+    if (cp == 0xFFFFFFFF || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
+std::string from_utf8(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const int c = from_unicode(decode_utf8(utf8, i));
+    out.push_back(static_cast<char>(c < 0 ? '?' : c));
+  }
+  return out;
+}
+
+std::string to_utf8(std::string_view cp) {
+  std::string out;
+  out.reserve(cp.size() * 2);
+  for (const char ch : cp) {
+    const char32_t u = to_unicode(static_cast<std::uint8_t>(ch));
+    if (u < 0x80) {
+      out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}
+
+}  // namespace cp850

@@ -1,0 +1,102 @@
+// Code page 850, the character set of the game's texts, files and screens, and its conversion
+// to and from UTF-8 at the program's edges. String literals are written in UTF-8 in the sources
+// and converted at compile time: "Només"_cp is a const char* to the code page 850 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cp850 {
+
+// Unicode code point of each code page 850 byte 128..255.
+inline constexpr char16_t kHigh[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, 0x00A9, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x00A2, 0x00A5, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, 0x00F0, 0x00D0, 0x00CA, 0x00CB,
+    0x00C8, 0x0131, 0x00CD, 0x00CE, 0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, 0x00DE, 0x00DA, 0x00DB, 0x00D9,
+    0x00FD, 0x00DD, 0x00AF, 0x00B4, 0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0};
+
+// The Unicode code point that a code page 850 byte stands for.
+constexpr char32_t to_unicode(std::uint8_t b) { return b < 128 ? b : kHigh[b - 128]; }
+
+// The code page 850 byte for a code point, or -1 when it has none.
+constexpr int from_unicode(char32_t cp) {
+  if (cp < 128) return static_cast<int>(cp);
+  for (int i = 0; i < 128; ++i)
+    if (kHigh[i] == cp) return 128 + i;
+  return -1;
+}
+
+// Decodes one UTF-8 sequence at s[i] (advancing i); gives 0xFFFFFFFF for a malformed sequence,
+// having consumed one byte.
+constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i++]);
+  if (b0 < 0x80) return b0;
+  int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
+  if (extra < 0 || b0 >= 0xF8) return 0xFFFFFFFF;
+  char32_t cp = b0 & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size()) return 0xFFFFFFFF;
+    const auto b = static_cast<unsigned char>(s[i]);
+    if ((b & 0xC0) != 0x80) return 0xFFFFFFFF;
+    cp = (cp << 6) | (b & 0x3F);
+    ++i;
+  }
+  return cp;
+}
+
+// True when s is well-formed UTF-8 throughout.
+bool valid_utf8(std::string_view s);
+
+// UTF-8 to code page 850; characters without a code page 850 form become '?'.
+std::string from_utf8(std::string_view utf8);
+
+// Code page 850 to UTF-8.
+std::string to_utf8(std::string_view cp);
+
+// Compile-time conversion of literals.
+template <std::size_t N>
+struct Utf8Literal {
+  char s[N]{};
+  consteval Utf8Literal(const char (&in)[N]) {
+    for (std::size_t i = 0; i < N; ++i) s[i] = in[i];
+  }
+};
+
+template <std::size_t N>
+struct Cp850Literal {
+  char s[N]{};
+};
+
+template <std::size_t N>
+consteval Cp850Literal<N> convert(const Utf8Literal<N>& in) {
+  Cp850Literal<N> out{};
+  std::string_view sv(in.s, N - 1);
+  std::size_t i = 0, o = 0;
+  while (i < sv.size()) {
+    const int c = from_unicode(decode_utf8(sv, i));
+    out.s[o++] = static_cast<char>(c < 0 ? '?' : c);
+  }
+  out.s[o] = 0;
+  return out;
+}
+
+template <Utf8Literal S>
+struct Holder {
+  static constexpr auto value = convert(S);
+};
+
+}  // namespace cp850
+
+template <cp850::Utf8Literal S>
+constexpr const char* operator""_cp() {
+  return cp850::Holder<S>::value.s;
+}
