@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages that building, playing and testing Quilm need, if any is missing.
+# Quick when nothing is missing. Usage: scripts/deps.sh [play|test]
+set -eu
+need="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux"
+if [ "${1:-play}" = test ]; then
+  need="$need googletest libgtest-dev xvfb xdotool x11-apps imagemagick clang"
+fi
+missing=""
+for p in $need; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+elif command -v sudo >/dev/null 2>&1; then
+  sudo="sudo"
+else
+  echo "These packages are missing and there is no sudo: apt-get install$missing (as root)" >&2
+  exit 1
+fi
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,178 @@
+// The machine: mouse driver services, key codes from a script, the speaker log, the generator,
+// the far heap and the script's errors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "support/support.h"
+
+using testing_support::fresh_machine;
+
+namespace {
+
+REGS call(int ax, int cx = 0, int dx = 0) {
+  REGS r{};
+  r.x.ax = static_cast<std::uint16_t>(ax);
+  r.x.cx = static_cast<std::uint16_t>(cx);
+  r.x.dx = static_cast<std::uint16_t>(dx);
+  int86(0x33, &r, &r);
+  return r;
+}
+
+}  // namespace
+
+TEST(MachineMouse, ResetHidesAndCounterNests) {
+  fresh_machine("wait 100000");
+  EXPECT_EQ(call(0).x.ax, 0xFFFF);
+  auto& m = machine::state().mouse;
+  EXPECT_EQ(m.counter, -1);  // hidden after a reset
+  call(1);
+  EXPECT_EQ(m.counter, 0);
+  call(1);
+  EXPECT_EQ(m.counter, 0);  // show never raises it above visible
+  call(2);
+  call(2);
+  call(1);
+  EXPECT_EQ(m.counter, -1);  // two hides need two shows
+  call(1);
+  EXPECT_EQ(m.counter, 0);
+}
+
+TEST(MachineMouse, RangeConfinesScriptMoves) {
+  fresh_machine("move 700 500\nwait 10\nmove -5 -5\nwait 100000");
+  call(0);
+  call(7, 0, 638);
+  call(8, 0, 478);
+  delay(5);
+  auto r = call(3);
+  EXPECT_EQ(r.x.cx, 638);
+  EXPECT_EQ(r.x.dx, 478);
+  delay(10);
+  r = call(3);
+  EXPECT_EQ(r.x.cx, 0);
+  EXPECT_EQ(r.x.dx, 0);
+}
+
+TEST(MachineMouse, ButtonsFollowTheScript) {
+  fresh_machine("click 10 20\ndown right\nwait 10\nup right\nwait 100000");
+  call(0);
+  delay(1);
+  EXPECT_EQ(call(3).x.bx, 1);
+  delay(60);
+  EXPECT_EQ(call(3).x.bx, 2);  // the right button went down as the click ended
+  delay(20);
+  EXPECT_EQ(call(3).x.bx, 0);
+}
+
+TEST(MachineMouse, NoMouseMeansResetAnswersZero) {
+  fresh_machine("nomouse\nwait 1000");
+  EXPECT_EQ(call(0).x.ax, 0);
+}
+
+TEST(MachineKeys, TypedTextGivesCodePage850Codes) {
+  fresh_machine("type aÑñçÇé·\nkey 0 72 27\nwait 100000");
+  const int expected[] = {'a', 165, 164, 135, 128, 130, 250, 0, 72, 27};
+  for (int code : expected) EXPECT_EQ(getch(), code);
+  EXPECT_EQ(kbhit(), 0);
+}
+
+TEST(MachineKeys, ScriptEndWhileWaitingEndsWithStatus3) {
+  fresh_machine("key 13");
+  EXPECT_EQ(getch(), 13);
+  try {
+    getch();
+    FAIL() << "getch returned after the script ended";
+  } catch (const machine::ProgramExit& e) {
+    EXPECT_EQ(e.status, 3);
+  }
+}
+
+TEST(MachineSpeaker, LogsEveryChangeInVirtualMilliseconds) {
+  testing_support::TempDir dir;
+  machine::reset();
+  machine::HeadlessOptions o;
+  o.script = "wait 100000";
+  o.speaker_log = (dir / "speaker.log").string();
+  machine::install(machine::make_headless(o));
+  delay(10);
+  sound(440);
+  delay(5);
+  sound(440);  // no change, no line
+  sound(18);   // too low to sound: the speaker stays as it was
+  sound(220);
+  delay(100);
+  nosound();
+  nosound();
+  machine::install(nullptr);
+  const auto log = testing_support::read_speaker_log(dir / "speaker.log");
+  const std::vector<std::pair<long, long>> expected = {{10, 440}, {15, 220}, {115, 0}};
+  EXPECT_EQ(log, expected);
+}
+
+TEST(MachineClock, StartsAtTheEpochAndFollowsVirtualTime) {
+  fresh_machine("wait 100000");
+  const auto t0 = dos_time();
+  EXPECT_EQ(t0, machine::kDefaultEpoch);
+  delay(2500);
+  EXPECT_EQ(dos_time(), t0 + 2);
+}
+
+TEST(MachineRand, SameSequenceForTheSameSeed) {
+  dos_srand(1);
+  // The C standard's sample generator.
+  EXPECT_EQ(dos_rand(), 16838);
+  EXPECT_EQ(dos_rand(), 5758);
+  EXPECT_EQ(dos_rand(), 10113);
+  dos_srand(12345);
+  const int a = dos_rand();
+  dos_srand(12345);
+  EXPECT_EQ(dos_rand(), a);
+  for (int i = 0; i < 1000; ++i) {
+    const int v = dos_rand();
+    ASSERT_GE(v, 0);
+    ASSERT_LE(v, 32767);
+  }
+}
+
+TEST(MachineHeap, FailsBeyondItsSizeAndGivesBack) {
+  fresh_machine("heap 1000\nwait 1000");
+  void* a = farmalloc(600);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(farmalloc(600), nullptr);
+  farfree(a);
+  void* b = farmalloc(1000);
+  EXPECT_NE(b, nullptr);
+  farfree(b);
+}
+
+TEST(MachineScript, BadLinesNameTheirLine) {
+  const char* scripts[] = {"wait 10\nmove 1\n", "# comment\n\njump 3 4\n", "key 300\n", "wait -1\n",
+                           "down middle\n"};
+  const int lines[] = {2, 3, 1, 1, 1};
+  for (int i = 0; i < 5; ++i) {
+    machine::HeadlessOptions o;
+    o.script = scripts[i];
+    try {
+      machine::make_headless(o);
+      ADD_FAILURE() << "accepted: " << scripts[i];
+    } catch (const machine::ScriptError& e) {
+      EXPECT_NE(std::string(e.what()).find("line " + std::to_string(lines[i])), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(MachineText, WritesCellsAndTheTerminalInUtf8) {
+  fresh_machine("wait 1000", false);
+  clrscr();
+  ::testing::internal::CaptureStdout();
+  text_write("L'arxiu \x80\xA4\nx");
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "L'arxiu Çñ\nx");
+  const auto& t = machine::state().text;
+  EXPECT_EQ(t.cells[8], 0x80);
+  EXPECT_EQ(t.cells[80], 'x');
+}
