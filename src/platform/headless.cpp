@@ -72,7 +72,7 @@ int button_bit(const std::vector<std::string_view>& w, int line) {
 }
 
 // Parses the script; `nomouse` and `heap` go straight into the machine.
-std::vector<Command> parse(const std::string& text) {
+std::vector<Command> parse(const std::string& text, std::int64_t& end_us) {
   std::vector<Command> out;
   std::int64_t at = 0;
   std::istringstream in(text);
@@ -116,12 +116,13 @@ std::vector<Command> parse(const std::string& text) {
       bad(line, "cannot make sense of '" + std::string(s) + "'");
     }
   }
+  end_us = at;
   return out;
 }
 
 class Headless final : public Backend {
  public:
-  explicit Headless(const HeadlessOptions& o) : commands_(parse(o.script)), epoch_(o.epoch) {
+  explicit Headless(const HeadlessOptions& o) : commands_(parse(o.script, end_us_)), epoch_(o.epoch) {
     if (!o.speaker_log.empty()) {
       log_ = std::fopen(o.speaker_log.c_str(), "w");
       if (!log_) throw std::runtime_error("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
@@ -137,7 +138,7 @@ class Headless final : public Backend {
   }
 
   void input_wanted() override {
-    if (next_ < commands_.size()) return;
+    if (next_ < commands_.size() || now_ < end_us_) return;
     std::fflush(stdout);
     std::fputs("script ended\n", stderr);
     throw ProgramExit{3};
@@ -182,6 +183,7 @@ class Headless final : public Backend {
     }
   }
 
+  std::int64_t end_us_ = 0;  // when the script's last wait is over; set by parse()
   std::vector<Command> commands_;
   std::size_t next_ = 0;
   std::int64_t now_ = 0;
@@ -248,6 +250,7 @@ bool write_shot(const std::string& path) {
 
 void reset() {
   state() = Machine{};
+  reset_graphics_state();
   state().text.cells.fill(' ');
   dos_srand(1);
 }

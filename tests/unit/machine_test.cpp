@@ -62,9 +62,9 @@ TEST(MachineMouse, ButtonsFollowTheScript) {
   call(0);
   delay(1);
   EXPECT_EQ(call(3).x.bx, 1);
-  delay(60);
+  delay(51);
   EXPECT_EQ(call(3).x.bx, 2);  // the right button went down as the click ended
-  delay(20);
+  delay(10);
   EXPECT_EQ(call(3).x.bx, 0);
 }
 

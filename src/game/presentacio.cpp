@@ -1,0 +1,133 @@
+// The title screen: the game screen in its opening state with the theme chooser, and its loop.
+#include <cstring>
+
+#include "game/torvik.h"
+#include "palette/fos2.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "toolkit/varis.h"
+
+namespace {
+
+// The help button's rectangle: corner (27, 318), 90 x 45.
+constexpr int kAjudaX = wide / 2 + gap;
+constexpr int kAjudaAmple = 2 * wide;
+constexpr int kAjudaAlt = wide;
+int ajuda_y() { return max_v - (7 * wide) / 2 - gap; }
+
+// The selector's corner.
+constexpr int kSelectorX = 230;
+constexpr int kSelectorY = 182;
+
+// The description of the theme, yellow with a red outline, centred in its band.
+void escriure_titol() {
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  setcolor(4);
+  penta_print(320, 150, titol, 14);
+}
+
+void teclat() {
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 14; ++c) boto_win(c * wide + gap, max_v - 2 * wide - gap + r * wide, wide, wide);
+  setcolor(0);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
+  for (int c = 0; c < 14; ++c) {
+    const int x = c * wide + gap + wide / 2;
+    outtextxy(x, max_v - wide - gap - (2 * wide) / 3, lletra[c]);
+    outtextxy(x, max_v - gap - wide / 2, lletra[14 + c]);
+  }
+}
+
+// The word of the game on the answer board, each letter in its own colour from 8 on.
+void paraula_titol() {
+  char w[90];
+  std::strncpy(w, t[0][llengua], sizeof w - 1);
+  w[sizeof w - 1] = '\0';
+  posar_ratlles(60, w);
+  const int n = static_cast<int>(std::strlen(w));
+  for (int i = 0; i < n; ++i) posar_lletra(56, i, w, 8 + i);
+}
+
+void rotul_tema() {
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+  setcolor(0);
+  outtextxy(321, 234, "Tema");
+  setcolor(15);
+  outtextxy(320, 233, "Tema");
+}
+
+}  // namespace
+
+void boto_ajuda() {
+  aturar_ratoli();
+  boto_win(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  outtextxy((3 * wide) / 2 + gap, max_v - 3 * wide - gap - 5, t[1][llengua]);
+  mostrar_ratoli();
+}
+
+void premeu() {
+  setfillstyle(SOLID_FILL, 1);
+  setcolor(9);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  bar(400, 318, 620, 363);
+  rectangle(400, 318, 620, 363);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  setcolor(11);
+  outtextxy(511, 332, t[2][llengua]);
+  outtextxy(511, 348, t[3][llengua]);
+}
+
+void presentacio() {
+  aturar_ratoli();
+  ii_pantalla();
+  desar_p(0, max_v - (7 * wide) / 2 - 2 * gap, 3 * wide, wide + 3 * gap, 3, punter, idioma);
+  inicialitzar_comptadors();
+  teclat();
+  paraula_titol();
+  boto_ajuda();
+  desar_p(0, 100, 639, 280, 2, punter, idioma);
+  rotul_tema();
+  premeu();
+  llegir_titol(activitat);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  posa_selector_text(kSelectorX, kSelectorY, activitat, miss_activ);
+  desar_p(0, 100, 639, 75, 1, punter, idioma);
+  matar_espais(titol, 80);
+  escriure_titol();
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  fondelnegre();
+  mostrar_ratoli();
+}
+
+void triar_tema() {
+  int descrit = 9999;  // no theme described yet
+  while (!kbhit()) {
+    regs.x.ax = 3;
+    int86(0x33, &regs, &regs);
+    if (!(regs.x.bx & 1)) continue;
+    if (clicc(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt) == 1) {
+      ayuda();
+      alliberar_p(1, punter);
+      alliberar_p(2, punter);
+      alliberar_p(3, punter);
+      presentacio();
+    }
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    modificar_selector_text(0, max_activitat - 1, kSelectorX, kSelectorY, &activitat, miss_activ);
+    if (activitat != descrit) {
+      descrit = activitat;
+      llegir_titol(activitat);
+      matar_espais(titol, 80);
+      aturar_ratoli();
+      recuperar_p(0, 100, 75, 1, punter);
+      escriure_titol();
+      mostrar_ratoli();
+    }
+  }
+  getch();
+}

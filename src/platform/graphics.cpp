@@ -1,0 +1,523 @@
+// The drawing library on the machine's framebuffer: drawing state, lines, bars, ellipses,
+// polygons, text in the two fonts, images and the colour registers.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/machine.h"
+
+namespace {
+
+struct DrawState {
+  int color = 15;
+  int fill_pattern = SOLID_FILL;
+  int fill_color = 15;
+  int thickness = NORM_WIDTH;
+  int font = DEFAULT_FONT;
+  int size = 1;
+  int horiz = LEFT_TEXT;
+  int vert = TOP_TEXT;
+  int result = grOk;
+};
+
+DrawState g;
+
+// What the operation under way has done: pixels touched (for the machine's time) and whether
+// anything seen changed. Each public operation ends with finish().
+std::int64_t g_touched = 0;
+bool g_changed = false;
+
+machine::Video& video() { return machine::state().video; }
+
+void plot(int x, int y, int c) {
+  auto& v = video();
+  if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) return;
+  ++g_touched;
+  auto& p = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+  const auto b = static_cast<std::uint8_t>(c & 15);
+  if (p != b) {
+    p = b;
+    g_changed = true;
+  }
+}
+
+void finish() {
+  if (g_changed) ++video().changes;
+  const auto n = g_touched;
+  g_touched = 0;
+  g_changed = false;
+  if (n > 0) machine::spend_pixels(n);
+}
+
+int fill_colour() { return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color; }
+
+void span(int x1, int x2, int y, int c) {
+  const int h = video().height;
+  if (y < 0 || y >= h) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, machine::kWidth - 1);
+  for (int x = x1; x <= x2; ++x) plot(x, y, c);
+}
+
+void fill_rect(int l, int t, int r, int b, int c) {
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
+  t = std::max(t, 0);
+  b = std::min(b, video().height - 1);
+  for (int y = t; y <= b; ++y) span(l, r, y, c);
+}
+
+// Bresenham, both ends included; a thick line repeats it one pixel to each side across its
+// main direction.
+void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const bool mostly_horizontal = dx >= dy;
+  const int reach = thickness == THICK_WIDTH ? 1 : 0;
+  for (int o = -reach; o <= reach; ++o) {
+    const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
+    int x = x1, y = y1;
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx - dy;
+    for (;;) {
+      plot(x + ox, y + oy, c);
+      if (x == x2 && y == y2) break;
+      const int e2 = 2 * err;
+      if (e2 > -dy) {
+        err -= dy;
+        x += sx;
+      }
+      if (e2 < dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+  }
+}
+
+// --- Ellipses ---------------------------------------------------------------------------------
+// An ellipse of radii (a, b) is the set of pixel offsets (dx, dy) with
+// (dx / (a + 1/2))^2 + (dy / (b + 1/2))^2 <= 1. Its outline is the part of that set that has a
+// 4-neighbour outside it or lies outside the ellipse of radii (a - 1, b - 1): a thin closed curve
+// that leaves no gap around a filling one pixel smaller (the penalty disc's sectors inside its
+// rim). A sector is the part of the set whose angle lies in the wedge; its outline is the arc of
+// the ellipse's outline within the wedge and the pixels next to the wedge's edges. Sectors with
+// a common bounding angle therefore tile exactly, and everything stays inside the outline.
+
+struct Quadric {
+  std::int64_t a2 = 0, b2 = 0, ab = -1;  // (2a+1)^2, (2b+1)^2, their product; ab < 0: empty
+  Quadric(int a, int b) {
+    if (a < 0 || b < 0) return;
+    a2 = static_cast<std::int64_t>(2 * a + 1) * (2 * a + 1);
+    b2 = static_cast<std::int64_t>(2 * b + 1) * (2 * b + 1);
+    ab = a2 * b2;
+  }
+  bool inside(int dx, int dy) const {
+    return static_cast<std::int64_t>(4) * dx * dx * b2 + static_cast<std::int64_t>(4) * dy * dy * a2 <= ab;
+  }
+};
+
+struct Ellipse {
+  Quadric outer, inner;
+  Ellipse(int a, int b) : outer(a, b), inner(a - 1, b - 1) {}
+  bool inside(int dx, int dy) const { return outer.inside(dx, dy); }
+  bool rim(int dx, int dy) const {
+    return outer.inside(dx, dy) &&
+           (!inner.inside(dx, dy) || !outer.inside(dx + 1, dy) || !outer.inside(dx - 1, dy) ||
+            !outer.inside(dx, dy + 1) || !outer.inside(dx, dy - 1));
+  }
+};
+
+// Angle of an offset in degrees, 0..360, counter-clockwise from 3 o'clock as seen (y down).
+// Offsets on the axes and diagonals give exact values, so that wedges meeting there agree.
+double angle_of(int dx, int dy) {
+  const int up = -dy;
+  if (dx == 0) return up >= 0 ? 90.0 : 270.0;
+  if (up == 0) return dx > 0 ? 0.0 : 180.0;
+  if (dx == up) return dx > 0 ? 45.0 : 225.0;
+  if (dx == -up) return dx < 0 ? 135.0 : 315.0;
+  double a = std::atan2(static_cast<double>(up), static_cast<double>(dx)) * (180.0 / std::numbers::pi);
+  if (a < 0) a += 360.0;
+  return a;
+}
+
+struct Wedge {
+  int start = 0;  // 0..359
+  int span = 360; // degrees from start; 360 or more: everything
+  Wedge(int st, int end) {
+    if (end < st) end += 360;
+    span = end - st;
+    start = ((st % 360) + 360) % 360;
+  }
+  bool contains(int dx, int dy) const {
+    if (span >= 360 || (dx == 0 && dy == 0)) return true;
+    const double a = angle_of(dx, dy);
+    return (a >= start && a <= start + span) || (a + 360.0 >= start && a + 360.0 <= start + span);
+  }
+};
+
+// Arc pixels of the ellipse within the wedge; a thick arc is widened across its local direction.
+void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
+  const Ellipse e(a, b);
+  const int h = video().height;
+  for (int dy = std::max(-b, -y - 1); dy <= std::min(b, h - y); ++dy)
+    for (int dx = std::max(-a, -x - 1); dx <= std::min(a, machine::kWidth - x); ++dx) {
+      if (!e.rim(dx, dy) || !w.contains(dx, dy)) continue;
+      plot(x + dx, y + dy, c);
+      if (thickness == THICK_WIDTH) {
+        const bool across_rows = std::llabs(static_cast<std::int64_t>(dy) * e.outer.a2) >=
+                                 std::llabs(static_cast<std::int64_t>(dx) * e.outer.b2);
+        if (across_rows) {
+          plot(x + dx, y + dy - 1, c);
+          plot(x + dx, y + dy + 1, c);
+        } else {
+          plot(x + dx - 1, y + dy, c);
+          plot(x + dx + 1, y + dy, c);
+        }
+      }
+    }
+}
+
+void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outline) {
+  const Ellipse e(a, b);
+  auto in = [&](int dx, int dy) { return e.inside(dx, dy) && w.contains(dx, dy); };
+  auto beside_edge = [&](int dx, int dy) {
+    return !w.contains(dx + 1, dy) || !w.contains(dx - 1, dy) || !w.contains(dx, dy + 1) || !w.contains(dx, dy - 1);
+  };
+  const int h = video().height;
+  for (int dy = std::max(-b, -y); dy <= std::min(b, h - 1 - y); ++dy) {
+    for (int dx = std::max(-a, -x); dx <= std::min(a, machine::kWidth - 1 - x); ++dx) {
+      if (!in(dx, dy)) continue;
+      plot(x + dx, y + dy, e.rim(dx, dy) || beside_edge(dx, dy) ? outline : fill);
+    }
+  }
+}
+
+// --- Polygons ---------------------------------------------------------------------------------
+
+void draw_open_poly(int n, const int* p, int c, int thickness) {
+  if (n == 1) draw_line(p[0], p[1], p[0], p[1], c, thickness);
+  for (int i = 0; i + 1 < n; ++i) draw_line(p[2 * i], p[2 * i + 1], p[2 * i + 2], p[2 * i + 3], c, thickness);
+}
+
+// Even-odd scanline fill through the pixel centres; the outline drawn afterwards covers the edge.
+void fill_poly_inside(int n, const int* p, int c) {
+  int ymin = p[1], ymax = p[1];
+  for (int i = 1; i < n; ++i) {
+    ymin = std::min(ymin, p[2 * i + 1]);
+    ymax = std::max(ymax, p[2 * i + 1]);
+  }
+  ymin = std::max(ymin, 0);
+  ymax = std::min(ymax, video().height - 1);
+  std::vector<double> xs;
+  for (int y = ymin; y <= ymax; ++y) {
+    xs.clear();
+    for (int i = 0; i < n; ++i) {
+      const int j = (i + 1) % n;
+      int xa = p[2 * i], ya = p[2 * i + 1], xb = p[2 * j], yb = p[2 * j + 1];
+      if (ya == yb) continue;
+      if (ya > yb) {
+        std::swap(xa, xb);
+        std::swap(ya, yb);
+      }
+      if (y < ya || y >= yb) continue;
+      xs.push_back(xa + static_cast<double>(xb - xa) * (y - ya) / (yb - ya));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2)
+      span(static_cast<int>(std::ceil(xs[k])), static_cast<int>(std::floor(xs[k + 1])), y, c);
+  }
+}
+
+// --- Text -------------------------------------------------------------------------------------
+
+bool stroked() { return g.font != DEFAULT_FONT; }
+
+int text_box_width(const char* text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  const int len = static_cast<int>(std::strlen(text));
+  if (!stroked()) return 8 * g.size * len;
+  int w = 0;
+  for (int i = 0; i < len; ++i) w += fonts::stroke_advance(s[i], g.size);
+  return w;
+}
+
+int text_box_height() { return stroked() ? fonts::stroke_cap_height(g.size) : 8 * g.size; }
+
+void draw_bitmap_text(int left, int top, const unsigned char* s, int c) {
+  const int n = g.size;
+  for (int i = 0; s[i]; ++i) {
+    const auto& rows = fonts::bitmap8(s[i]);
+    const int cx = left + 8 * n * i;
+    if (cx >= machine::kWidth) break;
+    if (cx + 8 * n <= 0) continue;
+    for (int r = 0; r < 8; ++r)
+      for (int col = 0; col < 8; ++col)
+        if (rows[r] & (0x80 >> col)) fill_rect(cx + col * n, top + r * n, cx + col * n + n - 1, top + r * n + n - 1, c);
+  }
+}
+
+void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
+  std::vector<fonts::Segment> segs;
+  int pen = left;
+  for (int i = 0; s[i]; ++i) {
+    segs.clear();
+    fonts::stroke_segments(s[i], g.size, segs);
+    for (const auto& sg : segs) draw_line(pen + sg.x0, base + sg.y0, pen + sg.x1, base + sg.y1, c, NORM_WIDTH);
+    pen += fonts::stroke_advance(s[i], g.size);
+  }
+}
+
+// --- Images -----------------------------------------------------------------------------------
+// A header of width and height (16 bits each, little-endian), then each row as packed nibbles,
+// the left pixel in the high nibble.
+
+constexpr unsigned kImageHeader = 4;
+
+unsigned row_bytes(int w) { return static_cast<unsigned>((w + 1) / 2); }
+
+}  // namespace
+
+namespace machine {
+
+void reset_graphics_state() { g = DrawState{}; }
+
+void load_standard_palette(Video& v) {
+  // The 64 registers as the EGA colours: bits 0..2 blue, green, red at 2/3, bits 3..5 at 1/3.
+  for (int r = 0; r < 64; ++r)
+    for (int k = 0; k < 3; ++k) {
+      const int bit = 2 - k;  // red is bit 2, green bit 1, blue bit 0
+      v.dac[r][k] = static_cast<std::uint8_t>(((r >> bit) & 1) * 42 + ((r >> (bit + 3)) & 1) * 21);
+    }
+  ++v.changes;
+}
+
+}  // namespace machine
+
+// --- Start-up and mode changes ----------------------------------------------------------------
+
+int registerbgidriver(void (*)()) { return VGA; }
+int registerbgifont(void (*)()) { return SANS_SERIF_FONT; }
+void EGAVGA_driver() {}
+void sansserif_font() {}
+
+void initgraph(int* driver, int* mode, const char*) {
+  auto& v = video();
+  const int m = (mode && *mode == VGAMED) ? VGAMED : VGAHI;
+  v.mode = machine::Mode::Graphics;
+  v.height = m == VGAMED ? 350 : machine::kMaxHeight;
+  if (!machine::backend().open_graphics()) {
+    v.mode = machine::Mode::Text;
+    v.height = machine::kMaxHeight;
+    g.result = grNotDetected;
+    if (driver) *driver = grNotDetected;
+    return;
+  }
+  if (driver) *driver = VGA;
+  if (mode) *mode = m;
+  v.pixels.fill(0);
+  machine::load_standard_palette(v);
+  machine::reset_graphics_state();
+  g.result = grOk;
+}
+
+void closegraph() {
+  auto& v = video();
+  v.mode = machine::Mode::Text;
+  ++v.changes;
+  machine::backend().close_graphics();
+}
+
+int graphresult() {
+  const int r = g.result;
+  g.result = grOk;
+  return r;
+}
+
+int getmaxx() { return machine::kWidth - 1; }
+int getmaxy() { return video().height - 1; }
+
+// --- Drawing state ----------------------------------------------------------------------------
+
+void setcolor(int color) { g.color = color & 15; }
+int getcolor() { return g.color; }
+
+void setfillstyle(int pattern, int color) {
+  g.fill_pattern = pattern;
+  g.fill_color = color & 15;
+}
+
+void setlinestyle(int, unsigned, int thickness) { g.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH; }
+
+void settextstyle(int font, int, int size) {
+  g.font = font;
+  g.size = std::clamp(size, 1, 10);
+}
+
+void settextjustify(int horiz, int vert) {
+  g.horiz = horiz;
+  g.vert = vert;
+}
+
+// --- Drawing ----------------------------------------------------------------------------------
+
+void putpixel(int x, int y, int color) {
+  plot(x, y, color);
+  finish();
+}
+
+unsigned getpixel(int x, int y) {
+  const auto& v = video();
+  if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) return 0;
+  return v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+}
+
+void line(int x1, int y1, int x2, int y2) {
+  draw_line(x1, y1, x2, y2, g.color, g.thickness);
+  finish();
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  // A thick frame's top and bottom reach over the sides, so that its corners are square.
+  const int reach = g.thickness == THICK_WIDTH ? 1 : 0;
+  draw_line(left - reach, top, right + reach, top, g.color, g.thickness);
+  draw_line(right, top, right, bottom, g.color, g.thickness);
+  draw_line(right + reach, bottom, left - reach, bottom, g.color, g.thickness);
+  draw_line(left, bottom, left, top, g.color, g.thickness);
+  finish();
+}
+
+void bar(int left, int top, int right, int bottom) {
+  fill_rect(left, top, right, bottom, fill_colour());
+  finish();
+}
+
+// Radii beyond any screen are cut down, which keeps the ellipse arithmetic within 64 bits.
+static int radius(int r) { return static_cast<int>(std::min<long long>(std::llabs(r), 8192)); }
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+  draw_arc(x, y, Wedge(stangle, endangle), radius(xradius), radius(yradius), g.color, g.thickness);
+  finish();
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+  draw_sector(x, y, Wedge(0, 360), radius(xradius), radius(yradius), fill_colour(), g.color);
+  finish();
+}
+
+void sector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+  draw_sector(x, y, Wedge(stangle, endangle), radius(xradius), radius(yradius), fill_colour(), g.color);
+  finish();
+}
+
+void drawpoly(int numpoints, const int* polypoints) {
+  if (numpoints <= 0 || !polypoints) return;
+  draw_open_poly(numpoints, polypoints, g.color, g.thickness);
+  finish();
+}
+
+void fillpoly(int numpoints, const int* polypoints) {
+  if (numpoints <= 0 || !polypoints) return;
+  fill_poly_inside(numpoints, polypoints, fill_colour());
+  draw_open_poly(numpoints, polypoints, g.color, g.thickness);
+  const int last = 2 * (numpoints - 1);
+  draw_line(polypoints[last], polypoints[last + 1], polypoints[0], polypoints[1], g.color, g.thickness);
+  finish();
+}
+
+// --- Text -------------------------------------------------------------------------------------
+
+void outtextxy(int x, int y, const char* text) {
+  if (!text) return;
+  const int w = text_box_width(text), h = text_box_height();
+  const int left = g.horiz == CENTER_TEXT ? x - w / 2 : g.horiz == RIGHT_TEXT ? x - w : x;
+  // Top of the box: the top row of the cell, or the top of the capitals.
+  const int top = g.vert == TOP_TEXT ? y : g.vert == CENTER_TEXT ? y - h / 2 : stroked() ? y - h : y - h + 1;
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  if (stroked())
+    draw_stroked_text(left, top + h, s, g.color);
+  else
+    draw_bitmap_text(left, top, s, g.color);
+  finish();
+}
+
+int textwidth(const char* text) { return text ? text_box_width(text) : 0; }
+int textheight(const char*) { return text_box_height(); }
+
+// --- Images -----------------------------------------------------------------------------------
+
+unsigned imagesize(int left, int top, int right, int bottom) {
+  const int w = std::abs(right - left) + 1, h = std::abs(bottom - top) + 1;
+  return kImageHeader + row_bytes(w) * static_cast<unsigned>(h);
+}
+
+void getimage(int left, int top, int right, int bottom, void* bitmap) {
+  if (!bitmap) return;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  const int w = right - left + 1, h = bottom - top + 1;
+  auto* out = static_cast<std::uint8_t*>(bitmap);
+  out[0] = static_cast<std::uint8_t>(w & 0xFF);
+  out[1] = static_cast<std::uint8_t>((w >> 8) & 0xFF);
+  out[2] = static_cast<std::uint8_t>(h & 0xFF);
+  out[3] = static_cast<std::uint8_t>((h >> 8) & 0xFF);
+  auto* data = out + kImageHeader;
+  const unsigned rb = row_bytes(w);
+  std::memset(data, 0, static_cast<std::size_t>(rb) * h);
+  std::int64_t read = 0;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const int x = left + c, y = top + r;
+      if (x < 0 || x >= machine::kWidth || y < 0 || y >= video().height) continue;
+      ++read;
+      const auto px = static_cast<std::uint8_t>(getpixel(x, y) & 15);
+      data[static_cast<std::size_t>(r) * rb + c / 2] |= (c & 1) ? px : static_cast<std::uint8_t>(px << 4);
+    }
+  if (read > 0) machine::spend_pixels(read);
+}
+
+void putimage(int left, int top, const void* bitmap, int op) {
+  if (!bitmap) return;
+  const auto* in = static_cast<const std::uint8_t*>(bitmap);
+  const int w = in[0] | (in[1] << 8), h = in[2] | (in[3] << 8);
+  const auto* data = in + kImageHeader;
+  const unsigned rb = row_bytes(w);
+  auto& v = video();
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const int x = left + c, y = top + r;
+      if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) continue;
+      const std::uint8_t b = data[static_cast<std::size_t>(r) * rb + c / 2];
+      const int src = (c & 1) ? (b & 15) : (b >> 4);
+      const int dst = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+      int out = src;
+      switch (op) {
+        case 1: out = dst ^ src; break;   // XOR
+        case 2: out = dst | src; break;   // OR
+        case 3: out = dst & src; break;   // AND
+        case 4: out = ~src & 15; break;   // NOT
+        default: break;                   // copy
+      }
+      plot(x, y, out);
+    }
+  finish();
+}
+
+// --- Colour registers -------------------------------------------------------------------------
+
+void setrgbpalette(int color, int red, int green, int blue) {
+  auto& v = video();
+  auto* reg = v.dac[color & 63];
+  reg[0] = static_cast<std::uint8_t>(red & 63);
+  reg[1] = static_cast<std::uint8_t>(green & 63);
+  reg[2] = static_cast<std::uint8_t>(blue & 63);
+  ++v.changes;
+  machine::spend_us(machine::cost::kPaletteWriteUs);
+}

@@ -1,0 +1,85 @@
+// Replays of the title screen: what it shows, and stepping through the themes with the arrows.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/support.h"
+
+namespace {
+
+using testing_support::dac_rgb;
+using testing_support::Image;
+using testing_support::Rgb;
+
+// The game's colours once faded in, by palette index.
+const Rgb kNegre = dac_rgb(0, 0, 0), kBlau = dac_rgb(0, 0, 38), kGris = dac_rgb(38, 38, 38),
+          kVermell = dac_rgb(36, 0, 0), kBlauClar = dac_rgb(0, 0, 56), kCianClar = dac_rgb(0, 56, 56),
+          kGroc = dac_rgb(56, 56, 0), kBlanc = dac_rgb(56, 56, 56);
+const Rgb kLletres[6] = {dac_rgb(22, 22, 22), dac_rgb(0, 0, 56),  dac_rgb(0, 56, 0),
+                         dac_rgb(0, 56, 56),  dac_rgb(56, 0, 0), dac_rgb(56, 0, 56)};
+
+int comptar(const Image& im, Rgb c, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += im.at(x, y) == c;
+  return n;
+}
+
+bool iguals(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (!(a.at(x, y) == b.at(x, y))) return false;
+  return true;
+}
+
+void temes(const testing_support::TempDir& dir) {
+  for (const char* n : {"2GUERRA.TVK", "ANIMALS.TVK", "ZOO.TVK"})
+    testing_support::copy_fixture(std::string("themes/") + n, dir.path, n);
+}
+
+// The title screen comes up whole: the word in colours 8 on, the key box, the chooser.
+TEST(TitleReplay, ShowsTheTitleScreen) {
+  testing_support::TempDir dir;
+  temes(dir);
+  const auto r = testing_support::run_quilm(dir.path, "wait 1000\nshot t.png\n");
+  EXPECT_EQ(r.status, 3) << r.err;
+  const Image im = testing_support::read_png(dir / "t.png");
+  // "LETRAS": letter i centred at x = 239 + 32 i, its bottom at y = 56, in colour 8 + i.
+  for (int i = 0; i < 6; ++i) {
+    const int x = 239 + 32 * i;
+    EXPECT_GE(comptar(im, kLletres[i], x - 12, 14, x + 12, 58), 20) << "letter " << i;
+  }
+  // The key box: blue inside a thick light-blue frame, its two lines in light cyan.
+  EXPECT_EQ(im.at(405, 325), kBlau);
+  for (int x : {399, 400, 401}) EXPECT_EQ(im.at(x, 340), kBlauClar);
+  EXPECT_GE(comptar(im, kCianClar, 410, 326, 612, 354), 100);
+  // The selector: grey arrow buttons around a white field naming the first theme, 2GUERRA.
+  EXPECT_EQ(im.at(234, 202), kGris);
+  EXPECT_EQ(im.at(378, 202), kGris);
+  EXPECT_EQ(im.at(264, 185), kBlanc);
+  EXPECT_GE(comptar(im, kNegre, 285, 189, 345, 199), 40);
+  // The caption "Tema" in white and the help button's face.
+  EXPECT_GE(comptar(im, kBlanc, 295, 222, 345, 245), 20);
+  EXPECT_EQ(im.at(32, 355), kGris);
+  // The description, yellow over a red outline, centred on y = 150.
+  EXPECT_GE(comptar(im, kGroc, 100, 135, 540, 165), 100);
+  EXPECT_GE(comptar(im, kVermell, 100, 135, 540, 165), 100);
+}
+
+// The up arrow shows the next theme's description and name; the down arrow brings both back.
+TEST(TitleReplay, ArrowsStepThroughThemes) {
+  testing_support::TempDir dir;
+  temes(dir);
+  const auto r = testing_support::run_quilm(
+      dir.path, "wait 1000\nshot a.png\nclick 387 194\nwait 1000\nshot b.png\nclick 242 194\nwait 1000\nshot c.png\n");
+  EXPECT_EQ(r.status, 3) << r.err;
+  const Image a = testing_support::read_png(dir / "a.png"), b = testing_support::read_png(dir / "b.png"),
+              c = testing_support::read_png(dir / "c.png");
+  EXPECT_FALSE(iguals(a, b, 0, 100, 639, 175));   // another description
+  EXPECT_FALSE(iguals(a, b, 261, 183, 369, 203));  // another name
+  EXPECT_GE(comptar(b, kGroc, 100, 135, 540, 165), 100);
+  EXPECT_TRUE(iguals(a, c, 0, 100, 639, 175));
+  EXPECT_TRUE(iguals(a, c, 261, 183, 369, 203));
+}
+
+}  // namespace

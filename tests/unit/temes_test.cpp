@@ -1,0 +1,282 @@
+// Theme files: the directory listing and its sort, the reading of lines and pairs, the draw.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/torvik.h"
+#include "platform/cp850.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Parella = std::pair<std::string, std::string>;
+
+class Temes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::fresh_machine();
+    anterior_ = fs::current_path();
+    fs::current_path(dir_.path);
+    activitat = 0;
+    max_activitat = 0;
+    paraula[0] = descrip[0] = titol[0] = '\0';
+  }
+  void TearDown() override { fs::current_path(anterior_); }
+
+  void tema(const std::string& nom, const std::string& bytes) { testing_support::write_file(dir_ / nom, bytes); }
+  void carregar() {
+    saber_activitat();
+    quants();
+  }
+  std::vector<std::string> noms() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < max_activitat; ++i) v.emplace_back(miss_activ[i]);
+    return v;
+  }
+  // Every pair that comes up in many draws of theme i.
+  std::set<Parella> sorteig(int i, int draws = 400) {
+    activitat = i;
+    dos_srand(1);
+    std::set<Parella> s;
+    for (int k = 0; k < draws; ++k) {
+      busca();
+      s.emplace(paraula, descrip);
+    }
+    return s;
+  }
+  std::string titol_de(int i) {
+    llegir_titol(i);
+    matar_espais(titol, 80);
+    return titol;
+  }
+  // Runs f, which must end the program on the fatal error screen; gives what it wrote.
+  template <class F>
+  std::string pantalla_fatal(F f) {
+    testing_support::fresh_machine("key 120");  // the key that the screen waits for
+    ::testing::internal::CaptureStdout();
+    try {
+      f();
+    } catch (const machine::ProgramExit& e) {
+      EXPECT_EQ(e.status, 1);
+      return ::testing::internal::GetCapturedStdout();
+    }
+    ::testing::internal::GetCapturedStdout();
+    ADD_FAILURE() << "the program went on";
+    return {};
+  }
+
+  testing_support::TempDir dir_;
+  fs::path anterior_;
+};
+
+struct Cas {
+  const char* nom;
+  std::string bytes;
+  int parelles;
+  std::set<Parella> sortides;
+};
+
+TEST_F(Temes, LinesAndPairsReadAsDosTextMode) {
+  const std::vector<Cas> casos = {
+      {"CR LF", "Animals\r\ngat negre  \r\nFa m\x8Au\r\nni\xA4o\r\n   \r\n", 2,
+       {{"GAT NEGRE", "Fa m\x8Au"}, {"NI\xA4O", ""}}},
+      {"LF", "Animals\ngat negre  \nFa m\x8Au\nni\xA4o\n   \n", 2,
+       {{"GAT NEGRE", "Fa m\x8Au"}, {"NI\xA4O", ""}}},
+      {"Ctrl-Z ends the file", "D\nA\nca\x1A\nB\ncb\n", 1, {{"A", "ca"}}},
+      {"last line without a line end", "D\nA\nca\nB\ncb", 2, {{"A", "ca"}, {"B", "cb"}}},
+      {"dangling answer", "D\nA\nca\nB\n", 1, {{"A", "ca"}}},
+      {"two blank lines form a pair", "D\nA\nca\n\n\n", 2, {{"A", "ca"}, {"", ""}}},
+      {"stray CRs", "D\r\r\nA\rB\nc\ra\r\n\r", 1, {{"AB", "ca"}}},
+      {"tabs and inner spaces stay", "D\n\tx  y\n  c  \n", 1, {{"\tX  Y", "  c"}}},
+  };
+  for (const Cas& c : casos) {
+    SCOPED_TRACE(c.nom);
+    for (const auto& p : fs::directory_iterator(dir_.path)) fs::remove(p);
+    tema("T.TVK", c.bytes);
+    paraula[0] = descrip[0] = '\0';
+    carregar();
+    ASSERT_EQ(max_activitat, 1);
+    EXPECT_EQ(quants_seleccio[0], c.parelles);
+    EXPECT_EQ(sorteig(0), c.sortides);
+  }
+}
+
+TEST_F(Temes, LongLinesKeepTheirStartAndLaterPairsDoNotShift) {
+  const std::string desc(300, 'd'), ans = "a" + std::string(149, 'b'), clue(250, 'c');
+  tema("T.TVK", desc + "\n" + ans + "\n" + clue + "\nsegon\npista\n");
+  carregar();
+  EXPECT_EQ(quants_seleccio[0], 2);
+  EXPECT_EQ(titol_de(0), std::string(80, 'd'));
+  const std::set<Parella> esperat = {{"A" + std::string(79, 'B'), std::string(150, 'c')}, {"SEGON", "pista"}};
+  EXPECT_EQ(sorteig(0), esperat);
+
+  for (const auto& p : fs::directory_iterator(dir_.path)) fs::remove(p);
+  tema("T.TVK", std::string(120, 'x') + "\nA\nb\n");
+  carregar();
+  EXPECT_EQ(titol_de(0), std::string(80, 'x'));
+}
+
+TEST_F(Temes, Utf8AndCodePage850ReadAlike) {
+  const std::string utf8 = "Cançons i niños\nniño\nPequeño àvid\nÇA\nÀ la caça\n";
+  std::string cp = cp850::from_utf8(utf8);
+  tema("A.TVK", cp);                      // code page 850 (not valid UTF-8)
+  tema("B.TVK", utf8);                    // UTF-8 without a mark
+  tema("C.TVK", "\xEF\xBB\xBF" + utf8);   // UTF-8 with its byte-order mark
+  carregar();
+  ASSERT_EQ(max_activitat, 3);
+  const auto a = sorteig(0);
+  EXPECT_EQ(a, (std::set<Parella>{{"NI\xA4O", "Peque\xA4o \x85vid"}, {"\x80" "A", "\xB7 la ca\x87" "a"}}));
+  for (int i = 1; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(quants_seleccio[i], 2);
+    EXPECT_EQ(sorteig(i), a);
+    EXPECT_EQ(titol_de(i), titol_de(0));
+  }
+}
+
+TEST_F(Temes, Utf8ReadingLimitsCountCodePage850Characters) {
+  std::string n85;
+  for (int i = 0; i < 85; ++i) n85 += "Ñ";
+  tema("T.TVK", "D\n" + n85 + "\n€ i ☃\n");
+  carregar();
+  const auto s = sorteig(0, 1);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s.begin()->first, std::string(80, '\xA5'));
+  EXPECT_EQ(s.begin()->second, "? i ?");
+}
+
+TEST_F(Temes, ListingTakesOrdinaryTvkFilesSortedAsShown) {
+  for (const char* n : {"ZOO.TVK", "ANIMALS.TVK", "2GUERRA.TVK", "animal.tvk", "zoo2.Tvk",
+                        "AbcdefghijklmnoP.TVK", ".AMAGAT.TVK", "notes.txt", "X.TVK.bak", "TVK"})
+    tema(n, std::string(n) + "\nA\nb\n");
+  fs::create_directory(dir_ / "CARPETA.TVK");
+  fs::create_symlink("ANIMALS.TVK", dir_ / "ENLLAC.TVK");
+  fs::create_symlink("NO_HI_ES", dir_ / "TRENCAT.TVK");
+  carregar();
+  const std::vector<std::string> esperat = {"2GUERRA", "ABCDEFGHIJKLM", "ANIMAL", "ANIMALS",
+                                            "ENLLAC", "ZOO", "ZOO2"};
+  EXPECT_EQ(noms(), esperat);
+  // Each slot keeps its own file: the description names the file it was read from.
+  const std::map<std::string, std::string> fitxer = {
+      {"2GUERRA", "2GUERRA.TVK"}, {"ABCDEFGHIJKLM", "AbcdefghijklmnoP.TVK"}, {"ANIMAL", "animal.tvk"},
+      {"ANIMALS", "ANIMALS.TVK"}, {"ENLLAC", "ENLLAC.TVK"},         {"ZOO", "ZOO.TVK"},
+      {"ZOO2", "zoo2.Tvk"}};
+  for (int i = 0; i < max_activitat; ++i) {
+    const std::string& real = fitxer.at(miss_activ[i]);
+    EXPECT_EQ(nom_fitxer_tema(i), real);
+    EXPECT_EQ(titol_de(i), i == 4 ? "ANIMALS.TVK" : real);
+    EXPECT_EQ(quants_seleccio[i], 1);
+  }
+}
+
+TEST_F(Temes, AtMostAHundredThemes) {
+  for (int i = 0; i < 101; ++i) tema("T" + std::to_string(1000 + i) + ".TVK", "D\nA\nb\n");
+  carregar();
+  EXPECT_EQ(max_activitat, 100);
+  for (int i = 1; i < max_activitat; ++i) EXPECT_LT(std::strcmp(miss_activ[i - 1], miss_activ[i]), 0);
+}
+
+TEST_F(Temes, DrawSpreadsOverEveryAnswer) {
+  std::string f = "Dotze\n";
+  for (int i = 0; i < 12; ++i) f += "R" + std::to_string(i) + "\npista " + std::to_string(i) + "\n";
+  tema("DOTZE.TVK", f);
+  tema("UN.TVK", "Un\nSOL\nunica\n");
+  carregar();
+  activitat = 0;
+  dos_srand(7);
+  std::map<std::string, int> vegades;
+  const int draws = 12000;
+  for (int k = 0; k < draws; ++k) {
+    busca();
+    ++vegades[paraula];
+    ASSERT_EQ("pista " + std::string(paraula + 1), descrip);
+  }
+  ASSERT_EQ(vegades.size(), 12u);
+  for (const auto& [r, n] : vegades) {
+    EXPECT_GT(n, draws / 12 * 8 / 10) << r;
+    EXPECT_LT(n, draws / 12 * 12 / 10) << r;
+  }
+  EXPECT_EQ(sorteig(1, 50), (std::set<Parella>{{"SOL", "unica"}}));
+}
+
+TEST_F(Temes, ThemeWithoutPairsKeepsThePreviousAnswer) {
+  tema("BUIT.TVK", "");
+  tema("NOMES.TVK", "Només la descripció\nresposta sense pista");
+  carregar();
+  EXPECT_EQ(quants_seleccio[0], 0);
+  EXPECT_EQ(quants_seleccio[1], 0);
+  EXPECT_EQ(titol_de(0), "");
+  std::strcpy(paraula, "ABANS");
+  std::strcpy(descrip, "pista d'abans");
+  for (int i = 0; i < 2; ++i) {
+    activitat = i;
+    busca();
+    EXPECT_STREQ(paraula, "ABANS");
+    EXPECT_STREQ(descrip, "pista d'abans");
+  }
+}
+
+TEST_F(Temes, NoThemeAtAllNamesEightSpaces) {
+  carregar();
+  EXPECT_EQ(max_activitat, 0);
+  EXPECT_STREQ(miss_activ[0], "        ");
+  EXPECT_STREQ(nom_fitxer_tema(0), "        .TVK");
+  EXPECT_NE(pantalla_fatal([] { llegir_titol(0); }).find("        .TVK"), std::string::npos);
+}
+
+TEST_F(Temes, FileRemovedAfterStartUpIsNamedByItsRealName) {
+  tema("Esborrat.tvk", "D\nA\nb\n");
+  carregar();
+  fs::remove(dir_ / "Esborrat.tvk");
+  EXPECT_NE(pantalla_fatal([] { busca(); }).find("Esborrat.tvk"), std::string::npos);
+  EXPECT_NE(pantalla_fatal([] { llegir_titol(0); }).find("Esborrat.tvk"), std::string::npos);
+}
+
+TEST_F(Temes, AnyBytesReadSoundly) {
+  std::mt19937 gen(5);
+  std::string soroll(200000, '\0');
+  for (char& c : soroll) c = static_cast<char>(gen() % 256 < 40 ? "\n\r\x1A \0"[gen() % 5] : gen());
+  tema("SOROLL.TVK", soroll);
+  tema("GRAN.TVK", "D\n" + std::string(3 << 20, 'x') + "\nb\n");  // beyond what is read
+  carregar();
+  for (int i = 0; i < max_activitat; ++i) {
+    activitat = i;
+    for (int k = 0; k < 20; ++k) {
+      busca();
+      EXPECT_LE(std::strlen(paraula), 80u);
+      EXPECT_LE(std::strlen(descrip), 150u);
+    }
+    EXPECT_LE(titol_de(i).size(), 80u);
+  }
+}
+
+TEST(MatarEspais, CleansInPlace) {
+  const struct {
+    const char* in;
+    int longitud;
+    const char* out;
+  } casos[] = {
+      {"gat negre  \n", 80, "gat negre"}, {"  a b  ", 80, "  a b"}, {"     ", 80, ""},
+      {"a\t", 80, "a\t"},                 {"abc\ndef", 80, "abc"},  {"ab  cd", 4, "ab"},
+      {"abcdef", 3, "abc"},               {"", 80, ""},
+  };
+  for (const auto& c : casos) {
+    char buf[200];
+    std::strcpy(buf, c.in);
+    matar_espais(buf, c.longitud);
+    EXPECT_STREQ(buf, c.out) << c.in;
+  }
+}
+
+}  // namespace
