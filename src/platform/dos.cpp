@@ -175,6 +175,8 @@ void text_write(const char* cp) {
   std::fflush(stdout);
 }
 
+bool dos_commit_file(std::FILE* f) { return std::fflush(f) == 0 && fsync(fileno(f)) == 0; }
+
 void dos_exit(int status) {
   std::fflush(stdout);
   throw machine::ProgramExit{status};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 // The register record of the run-time library; only the word registers are used.
 struct WORDREGS {
@@ -56,6 +57,9 @@ void farfree(void* block);
 // new line) and also to the terminal in UTF-8.
 void clrscr();
 void text_write(const char* cp850);
+
+// Flushes a file written with the C library and commits it to the disk; false on failure.
+bool dos_commit_file(std::FILE* f);
 
 // Ends the program with the given exit status. Never returns.
 [[noreturn]] void dos_exit(int status);

@@ -120,6 +120,8 @@ std::vector<Command> parse(const std::string& text, std::int64_t& end_us) {
   return out;
 }
 
+constexpr std::int64_t kGraceUs = 50'000;
+
 class Headless final : public Backend {
  public:
   explicit Headless(const HeadlessOptions& o) : commands_(parse(o.script, end_us_)), epoch_(o.epoch) {
@@ -138,7 +140,9 @@ class Headless final : public Backend {
   }
 
   void input_wanted() override {
-    if (next_ < commands_.size() || now_ < end_us_) return;
+    // A little grace, so that a program that only looks whether more keys wait before it ends
+    // is not taken for one that waits.
+    if (next_ < commands_.size() || now_ < end_us_ + kGraceUs) return;
     std::fflush(stdout);
     std::fputs("script ended\n", stderr);
     throw ProgramExit{3};

@@ -1,0 +1,141 @@
+// The Escape dialog (leave or continue) and the closing screen with its credits, in the
+// 640 x 350 mode, which ends the program.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp850.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "toolkit/credits.h"
+#include "toolkit/varis.h"
+
+namespace {
+
+taula_punters memo1 = {};
+
+bool castella(const char* idioma) { return idioma != nullptr && idioma[0] != 0 && idioma[1] == 'E'; }
+
+void buidar_tecles() {
+  while (kbhit()) getch();
+}
+
+// The box grows from the centre in 160 steps, each a filled bar and a thick border.
+void caixa_creixent() {
+  setfillstyle(SOLID_FILL, 1);
+  setcolor(9);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  for (int i = 0; i < 160; ++i) {
+    const int e = (7 * i) / 32;
+    bar(max_h / 2 - i, max_v / 2 - e, max_h / 2 + i, max_v / 2 + e);
+    rectangle(max_h / 2 - i, max_v / 2 - e, max_h / 2 + i, max_v / 2 + e);
+  }
+}
+
+int tecla_opcio(int c) {
+  if (c == 'A' || c == 'a') return 1;
+  if (c == 'C' || c == 'c') return 2;
+  return c;
+}
+
+// The contact block and the key wait of the closing screen; keys typed before it do not count.
+void contacte_i_tecla(const char* text, int l, const char* capcalera, const char* prem) {
+  setcolor(11);
+  outtextxy(10, 250, capcalera);
+  for (int i = 0; i < 3; ++i) outtextxy(10, 270 + 20 * i, kContacte[l][i]);
+  setcolor(14);
+  outtextxy(10, 335, prem);
+  setcolor(12);
+  settextjustify(RIGHT_TEXT, TOP_TEXT);
+  if (text != nullptr) outtextxy(635, 335, text);
+  buidar_tecles();
+  getch();
+  buidar_tecles();
+}
+
+void credits(int l, const char* ordre, const char* arxi, const char* llengua) {
+  for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[l][i]);
+  char linia[80];
+  std::snprintf(linia, sizeof linia, "%s%s%s", ordre, arxi != nullptr ? arxi : "", llengua);
+  outtextxy(10, 200, linia);
+}
+
+}  // namespace
+
+int escape(const char* idioma, const char* text, const char* marca) {
+  if (!kbhit()) return 0;
+  if (getch() != 27) return 1;
+  if (que_fer(idioma) == 0) agraiment(idioma, text, marca);
+  return 0;
+}
+
+int que_fer(const char* idioma) {
+  const int esq = max_h / 4 - max_h / 64, dalt = max_v / 2 - 45;
+  const int ample = (28 * max_h) / 192, alt = 30;
+  const int boto1 = max_h / 4 + max_h / 64, boto2 = boto1 + 2 * ample + (2 * max_h) / 64;
+  const int boto_y = max_v / 2;
+  int opcio = 0;
+
+  aturar_ratoli();
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  desar_p(esq, dalt, max_h / 2 + max_h / 32, 90, 0, memo1, idioma);
+  caixa_creixent();
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  boto_win(boto1, boto_y, ample, alt);
+  boto_win(boto2, boto_y, ample, alt);
+  setcolor(11);
+  outtextxy(max_h / 2, max_v / 2 - 15, castella(idioma) ? "¿Qué quieres hacer?"_cp : "Què vols fer?"_cp);
+  outtextxy(boto1 + ample / 2, boto_y + 15, "Abandonar");
+  outtextxy(boto1 + ample / 2, boto_y + 21, "-        ");
+  outtextxy(boto2 + ample / 2, boto_y + 15, "Continuar");
+  outtextxy(boto2 + ample / 2, boto_y + 21, "-        ");
+  mostrar_ratoli();
+
+  while (opcio == 0) {
+    regs.x.ax = 3;
+    int86(0x33, &regs, &regs);
+    if (regs.x.bx & 1) {
+      if (clicc(boto1, boto_y, ample, alt)) opcio = 1;
+      if (clicc(boto2, boto_y, ample, alt)) opcio = 2;
+    }
+    if (kbhit()) opcio = tecla_opcio(getch());
+  }
+
+  aturar_ratoli();
+  recuperar_p(esq, dalt, 90, 0, memo1);
+  alliberar_p(0, memo1);
+  mostrar_ratoli();
+  esborra_ratoli_clic();
+  esborra_ratoli_clic();
+  return opcio - 1;
+}
+
+void agraiment(const char* idioma, const char* text, const char* arxi) {
+  aturar_ratoli();
+  buidar_tecles();
+  closegraph();
+  if (registerbgidriver(EGAVGA_driver) < 0) problema(idioma, "", 4);
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  max_v = 350;
+  i_pantalla();
+  setcolor(15);
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  if (idioma != nullptr && std::strcmp(idioma, "BE") == 0) {
+    credits(1, "El programa funciona en lengua catalana con la instrucción:  "_cp, arxi, " CAT");
+    fin_prog(text);
+  } else if (idioma != nullptr && std::strcmp(idioma, "BC") == 0) {
+    credits(0, "El programa funciona en llengua castellana amb la instrucció:  "_cp, arxi, " CAS");
+    fi_prog(text);
+  }
+  closegraph();
+  dos_exit(1);
+}
+
+void fin_prog(const char* text) {
+  contacte_i_tecla(text, 1, "Para cualquier consulta diríjase a:"_cp, "Pulse cualquier tecla ..."_cp);
+}
+
+void fi_prog(const char* text) {
+  contacte_i_tecla(text, 0, "Per qualsevol consulta adreceu-vos a:"_cp, "Premeu qualsevol tecla ..."_cp);
+}

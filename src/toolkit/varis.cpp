@@ -1,0 +1,11 @@
+// The toolkit's shared globals: the screen measures, the mouse register record, the table of
+// saved screen areas and the marks of the backgrounds.
+#include "toolkit/varis.h"
+
+int max_h = 640;
+int max_v = 480;
+
+REGS regs;
+
+taula_punters punter = {};
+unsigned char farb[640] = {};

@@ -1,0 +1,118 @@
+// The name entry: which keys reach the name, the limits, Backspace, the blinking cursor.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "halloffame/llibre.h"
+#include "platform/graphics.h"
+#include "platform/machine.h"
+#include "support/support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string pad(const std::string& s) { return s + std::string(24 - s.size(), ' '); }
+
+// Paper-white screen, then the field of row `fila` run on `script`; the stored name.
+// Keys of `before` come while the screen is being prepared, before the field is drawn.
+std::string enter_name(const std::string& script, int fila = 3, const std::string& before = "") {
+  testing_support::fresh_machine(before + "wait 200\n" + script);
+  setfillstyle(SOLID_FILL, 15);
+  bar(0, 0, 639, 479);
+  std::memset(arxiu[fila].nom, 'x', 24);
+  arxiu[fila].nom[24] = 0;
+  entrar_nou_nom(fila);
+  return arxiu[fila].nom;
+}
+
+int width(const std::string& s) {
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
+  return textwidth(s.c_str());
+}
+
+// Pixels of the field's row that are not paper white.
+int inked(int fila, int x0 = 100, int x1 = 460) {
+  const auto& px = machine::state().video.pixels;
+  int n = 0;
+  for (int y = 90 + 25 * fila - 3; y < 90 + 25 * fila + 40; ++y)
+    for (int x = x0; x < x1; ++x) n += px[y * machine::kWidth + x] != 15;
+  return n;
+}
+
+TEST(NameEntry, KeysAndLimits) {
+  const std::string i24(24, 'i');
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"Enter at once", "key 13\n", pad("")},
+      {"as typed, case kept", "type Anna Puig\nkey 13\n", pad("Anna Puig")},
+      {"24 characters, a 25th ignored", "type " + i24 + "jk\nkey 13\n", i24},
+      {"Backspace after 24", "type " + i24 + "j\nkey 8\ntype k\nkey 13\n", std::string(23, 'i') + "k"},
+      {"Backspace with nothing typed", "key 8 8\ntype ab\nkey 13\n", pad("ab")},
+      {"Backspace in the middle", "type abc\nkey 8 8\ntype d\nkey 13\n", pad("ad")},
+      {"ñ and Ñ only", "type ñÑçÇéáàü{|}~\nkey 127 27 9 1 31 123 255 13\n", pad("\xa4\xa5")},
+      {"cursor and function keys are no characters", "key 0 72 0 59 97 0 80 13\n", pad("a")},
+  };
+  ASSERT_LT(width(i24 + "_"), 300) << "the test needs 24 narrow letters inside 300 pixels";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(enter_name(c.script), c.name);
+  }
+  EXPECT_EQ(enter_name("type Bo\nkey 13\n", 3, "type xyz\nkey 8 13\n"), pad("Bo")) << "keys typed before";
+}
+
+TEST(NameEntry, WideLettersStopAtThreeHundredPixels) {
+  testing_support::fresh_machine();
+  int room = 0;  // how many W fit: one more is taken while the text with its cursor is narrower
+  while (room < 24 && width(std::string(room, 'W') + "_") < 300) ++room;
+  ASSERT_LT(room, 24);
+  const std::string ws(30, 'W');
+  EXPECT_EQ(enter_name("type " + ws + "\nkey 13\n"), pad(std::string(room, 'W')));
+  // Backspace frees room again.
+  EXPECT_EQ(enter_name("type " + ws + "\nkey 8\ntype ii\nkey 13\n"),
+            pad(std::string(room - 1, 'W') + (width(std::string(room - 1, 'W') + "i_") < 300 ? "ii" : "i")));
+}
+
+TEST(NameEntry, OnlyAcceptedCodesReachTheName) {
+  std::string script = "key";
+  for (int c = 0; c < 256; ++c)
+    if (c != 13) script += " " + std::to_string(c);
+  script += "\nkey 13\n";
+  const std::string name = enter_name(script);
+  ASSERT_EQ(name.size(), 24u);
+  for (unsigned char c : name) EXPECT_TRUE((c >= 32 && c <= 122) || c == 164 || c == 165) << int(c);
+}
+
+TEST(NameEntry, CursorBlinksAndIsErasedAtTheEnd) {
+  testing_support::TempDir dir;
+  const fs::path on1 = dir / "on1.png", off = dir / "off.png", on2 = dir / "on2.png";
+  enter_name("wait 200\nshot " + on1.string() + "\nwait 500\nshot " + off.string() + "\nwait 500\nshot " +
+                 on2.string() + "\nwait 100\nkey 13\n",
+             2);
+  EXPECT_EQ(inked(2), 0) << "Enter leaves no cursor";
+  auto count = [](const fs::path& p) {
+    const auto img = testing_support::read_png(p);
+    const auto white = img.at(5, 5);
+    int n = 0;
+    for (int y = 137; y < 180; ++y)
+      for (int x = 100; x < 160; ++x) n += !(img.at(x, y) == white);
+    return n;
+  };
+  EXPECT_GT(count(on1), 0);
+  EXPECT_EQ(count(off), 0);
+  EXPECT_GT(count(on2), 0);
+}
+
+TEST(NameEntry, TypedLettersStayOnThePaper) {
+  EXPECT_EQ(enter_name("type Jo\nkey 13\n", 0), pad("Jo"));
+  EXPECT_GT(inked(0, 115, 160), 0);
+}
+
+}  // namespace
