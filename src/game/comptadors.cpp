@@ -1,0 +1,77 @@
+// The two instruments at the top of the game screen: the score oval and the penalty disc.
+#include "game/comptador.h"
+#include "game/torvik.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "toolkit/varis.h"
+
+void inicialitzar_comptadors() {
+  aturar_ratoli();
+  setfillstyle(SOLID_FILL, 14);
+  setcolor(14);
+  fillellipse(530, 70, 102, 62);
+  setfillstyle(SOLID_FILL, 0);
+  setcolor(0);
+  fillellipse(530, 70, 100, 60);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  setcolor(14);
+  penta_print(530, 110, t[4][llengua], 13);
+  mostrar_ratoli();
+  ini_temps();
+  ini_punts();
+}
+
+void ini_temps() {
+  aturar_ratoli();
+  setfillstyle(SOLID_FILL, 14);
+  setcolor(14);
+  fillellipse(110, 70, 102, 62);
+  setfillstyle(SOLID_FILL, 2);
+  setcolor(2);
+  fillellipse(110, 70, 100, 60);
+  mostrar_ratoli();
+}
+
+void ini_punts() {
+  aturar_ratoli();
+  posa_xifra(puntc, 460, 40, 5, 5, 30, 23);
+  posa_xifra(puntd, 510, 40, 5, 5, 30, 23);
+  posa_xifra(puntu, 560, 40, 5, 5, 30, 23);
+  mostrar_ratoli();
+}
+
+// Adds the points of one step one at a time, so the counter is seen running up.
+void incrementar_comptador_be() {
+  for (int i = 0; i < valor_de_lletres; ++i) {
+    if (++puntu == 10) {
+      puntu = 0;
+      ++puntd;
+    }
+    if (puntd == 10) {
+      puntd = 0;
+      ++puntc;
+    }
+    ini_punts();
+    actualitzar_temps();
+  }
+}
+
+// One step of the time part per change of the clock's second that a call sees.
+void actualitzar_temps() {
+  temps_actual = dos_time();
+  if (temps_actual == temps_inicial) return;
+  temps_inicial = temps_actual;
+  angle += 2 * ajut;
+  aturar_ratoli();
+  setfillstyle(SOLID_FILL, 4);
+  setcolor(4);
+  if (angle + 90 <= 360) sector(110, 70, 90, angle + 90, 99, 59);
+  if (angle + 90 >= 360) {
+    sector(110, 70, 90, 360, 99, 59);
+    sector(110, 70, 0, angle - 270, 99, 59);
+  }
+  setcolor(14);
+  ellipse(110, 70, 0, 360, 100, 60);
+  mostrar_ratoli();
+}

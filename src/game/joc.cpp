@@ -1,0 +1,181 @@
+// The guessing: the letter keyboard, the vowel rule, the penalty disc and the vowel notice.
+#include <cstring>
+
+#include "game/torvik.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "sound/music.h"
+#include "toolkit/varis.h"
+
+namespace {
+
+int tecla_x(int bb) { return bb * wide + gap; }
+int tecla_y(int aa) { return max_v + aa * wide - 2 * wide - gap; }
+
+bool es_lletra(char c) {
+  for (int i = 0; i < 28; ++i)
+    if (c == lletra[i][0]) return true;
+  return false;
+}
+
+// The flag of a vowel key, or nullptr for a consonant.
+int* marca_vocal(char l) {
+  switch (l) {
+    case 'A': return &v_a;
+    case 'E': return &v_e;
+    case 'I': return &v_i;
+    case 'O': return &v_o;
+    case 'U': return &v_u;
+    default: return nullptr;
+  }
+}
+
+bool ja_al_tauler(char l) {
+  for (int i = 0; i < tecles_preses; ++i)
+    if (paraula_bis[i] == l) return true;
+  return false;
+}
+
+// One click on key (aa, bb): the vowel rule, then points or a penalty.
+void tractar_tecla(int aa, int bb, int& no) {
+  const int x = tecla_x(bb), y = tecla_y(aa);
+  pres_win(x, y, wide, wide);
+  te(aa, bb);
+  const char l = lletra[14 * aa + bb][0];
+  if (int* marca = marca_vocal(l)) {
+    for (const char* p = paraula; *p && no == 1; ++p) {
+      if (*p != l) continue;
+      if (v_t >= 2 && consonant != 0) {
+        vocals();
+        no = 0;
+        no_seguir = 0;
+      } else if (*marca == 1) {
+        *marca = 0;
+        ++v_t;
+        no = 0;
+      }
+    }
+  }
+  if (no_seguir == 1) {
+    bool trobada = std::strchr(paraula, l) != nullptr;
+    int penalitzacio = 1;
+    if (ja_al_tauler(l)) {
+      trobada = false;
+      penalitzacio = 2;
+    }
+    if (trobada) {
+      escala();
+      for (int i = 0; i < 5; ++i) {
+        incrementar_comptador_be();
+        delay(100);
+        toc();
+      }
+      delay(400);
+      posar_ll(aa, bb);
+    } else {
+      angle1 += 36 * penalitzacio;
+      uauuu();
+      dibuixar_error();
+    }
+  }
+  boto_win(x, y, wide, wide);
+  te(aa, bb);
+}
+
+}  // namespace
+
+void te(int aa, int bb) {
+  aturar_ratoli();
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  setcolor(0);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
+  const int y = aa == 0 ? max_v - wide - gap - (2 * wide) / 3 : max_v - gap - wide / 2;
+  outtextxy(bb * wide + gap + wide / 2, y, lletra[14 * aa + bb]);
+  mostrar_ratoli();
+}
+
+void dibuixar_error() {
+  aturar_ratoli();
+  setcolor(12);
+  setfillstyle(SOLID_FILL, 12);
+  if (angle1 <= 90) sector(110, 70, 90 - angle1, 90, 99, 59);
+  if (angle1 >= 90) {
+    sector(110, 70, 450 - angle1, 360, 99, 59);
+    sector(110, 70, 0, 90, 99, 59);
+  }
+  setcolor(14);
+  ellipse(110, 70, 0, 360, 100, 60);
+  mostrar_ratoli();
+}
+
+void vocals() {
+  void* fons = farmalloc(imagesize(0, 0, 304, 104));
+  if (!fons) problema(idioma, "", 2);
+  aturar_ratoli();
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  getimage(168, 183, 472, 287, fons);
+  setfillstyle(SOLID_FILL, 1);
+  setcolor(9);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  for (int i = 0; i < 150; ++i) {  // the box grows out of (320, 235)
+    bar(320 - i, 235 - i / 3, 320 + i, 235 + i / 3);
+    rectangle(320 - i, 235 - i / 3, 320 + i, 235 + i / 3);
+  }
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  boto_win(max_h / 2 - max_h / 12, 245, max_h / 6, 30);
+  setcolor(12);
+  outtextxy(320, 200, t[6][llengua]);
+  outtextxy(320, 225, t[7][llengua]);
+  setcolor(11);
+  outtextxy(320, 260, "Seguir");
+  outtextxy(320, 266, "-     ");
+  mostrar_ratoli();
+  for (;;) {
+    if (clic(max_h / 2 - max_h / 12, 245, max_h / 6, 30) == 1) break;
+    if (kbhit()) {
+      getch();
+      break;
+    }
+  }
+  aturar_ratoli();
+  putimage(168, 183, fons, COPY_PUT);
+  farfree(fons);
+  mostrar_ratoli();
+  esborra_ratoli_clic();
+  esborra_ratoli_clic();
+}
+
+void jugar(char* lletres_dif) {
+  int nombre_lletres = 0, diferents = 0;
+  lletres_dif[0] = 0;
+  for (const char* p = paraula; *p; ++p) {
+    if (!es_lletra(*p)) continue;
+    ++nombre_lletres;
+    if (!std::strchr(lletres_dif, *p)) {
+      lletres_dif[diferents++] = *p;
+      lletres_dif[diferents] = 0;
+    }
+  }
+  consonant = nombre_lletres - vocal;
+  // An answer with no keyboard letter has nothing to score.
+  valor_de_lletres = diferents > 0 ? 50 / diferents : 0;
+  v_t = 0;
+  do {
+    int no = 1;
+    no_seguir = 1;
+    regs.x.ax = 3;
+    int86(0x33, &regs, &regs);
+    if (regs.x.bx & 1) {
+      for (int aa = 0; aa < 2; ++aa)
+        for (int bb = 0; bb < 14; ++bb)
+          if (clicc(tecla_x(bb), tecla_y(aa), wide, wide)) tractar_tecla(aa, bb, no);
+      if (clicc(wide / 2 + gap, max_v - (7 * wide) / 2 - gap, 2 * wide, wide) && ajuda != 0 && ajut == 1 &&
+          descrip[0]) {
+        mostrar_ajuda();
+        ajut = 2;
+      }
+    }
+    actualitzar_temps();
+    escape(idioma, kReferencia, kOrdre);
+  } while (total < nombre_lletres && angle + angle1 < 360);
+}

@@ -1,0 +1,79 @@
+// The clue in its frame, the panel that asks for a key, and the end of a game.
+#include <cstring>
+
+#include "game/torvik.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "sound/music.h"
+#include "toolkit/varis.h"
+
+namespace {
+
+constexpr int kLiniaLlarga = 75;  // a clue this long takes two lines
+
+bool es_tall(char c) { return c == ' ' || c == ',' || c == '-'; }
+
+}  // namespace
+
+void mostrar_ajuda() {
+  if (!descrip[0]) return;
+  aturar_ratoli();
+  recuperar_p(0, 313, 60, 3, punter);  // takes the help button away
+  alliberar_p(3, punter);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
+  if (textwidth(descrip) > 600) settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  setcolor(0);
+  int w;
+  if (static_cast<int>(std::strlen(descrip)) < kLiniaLlarga) {
+    penta_print(320, 345, descrip, 11);
+    w = textwidth(descrip);
+  } else {
+    // Cut at the last space, comma or hyphen at index 75 or below, which is not shown; with
+    // none, after the 75th character.
+    char linia1[200], linia2[200];
+    int tall = kLiniaLlarga;
+    while (tall >= 0 && !es_tall(descrip[tall])) --tall;
+    const int fi1 = tall >= 0 ? tall : kLiniaLlarga;
+    const int inici2 = tall >= 0 ? tall + 1 : kLiniaLlarga;
+    std::memcpy(linia1, descrip, fi1);
+    linia1[fi1] = 0;
+    std::strcpy(linia2, descrip + inici2);
+    penta_print(320, 334, linia1, 11);
+    penta_print(320, 357, linia2, 11);
+    const int w1 = textwidth(linia1), w2 = textwidth(linia2);
+    w = w1 > w2 ? w1 : w2;
+  }
+  setcolor(12);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  rectangle(315 - w / 2, 322, 325 + w / 2, 367);
+  ajuda = 0;
+  descrip[0] = 0;
+  mostrar_ratoli();
+}
+
+void prem_acabar() {
+  aturar_ratoli();
+  setcolor(1);
+  setfillstyle(SOLID_FILL, 9);
+  setlinestyle(SOLID_LINE, 0, THICK_WIDTH);
+  for (int i = 0; i < 150; ++i) {  // the panel grows up and sideways from (320, 469)
+    bar(320 - i, 469 - (13 * i) / 24, 320 + i, 469);
+    rectangle(320 - i, 469 - (13 * i) / 24, 320 + i, 469);
+  }
+  setcolor(0);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
+  settextjustify(CENTER_TEXT, CENTER_TEXT);
+  penta_print(320, 420, t[5][llengua], 11);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  getch();
+  mostrar_ratoli();
+}
+
+void final_partida() {
+  mostrar_ajuda();
+  mostrar_text();
+  prem_acabar();
+  marxa_okey();
+  while (kbhit()) getch();
+}
