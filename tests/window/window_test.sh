@@ -1,0 +1,125 @@
+#!/bin/sh
+# The installed program in a real window: under Xvfb, with the window backend and the dummy
+# audio driver, driven with xdotool, checked by screenshots of the X display.
+# Usage: window_test.sh BUILD_DIR
+set -eu
+build=$1
+work=$(mktemp -d)
+xvfb=""
+game=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+for tool in Xvfb xdotool import convert; do
+  command -v $tool >/dev/null 2>&1 || fail "$tool is missing (scripts/deps.sh test installs it)"
+done
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+
+# A display of our own.
+n=77
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:$n
+i=0
+until xdotool getmouselocation >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1
+done
+
+# The player's folder, with a theme that sorts first and whose answer is "A".
+export XDG_DATA_HOME="$work/data"
+mkdir -p "$XDG_DATA_HOME/quilm"
+printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/0PROVA.TVK"
+
+SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
+game=$!
+win=$(xdotool search --sync --onlyvisible --name Quilm | head -n 1)
+[ -n "$win" ] || fail "no window"
+
+# Screen pixel (x, y) of the 640 x 480 game screen, as the window shows it.
+geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
+shot() { import -window "$win" "$work/$1.png"; }
+pixel() {  # shot x y -> "r g b" of the screen pixel (x, y), rows = the mode's rows
+  geom
+  rows=${4:-480}
+  scale_w=$WIDTH; scale_h=$HEIGHT
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then scale_w=$((HEIGHT * 4 / 3)); else scale_h=$((WIDTH * 3 / 4)); fi
+  px=$(( (WIDTH - scale_w) / 2 + ($2 * scale_w + scale_w / 2) / 640 ))
+  py=$(( (HEIGHT - scale_h) / 2 + ($3 * scale_h + scale_h / 2) / rows ))
+  convert "$work/$1.png" -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]" info:
+}
+click() {  # screen x y
+  geom
+  scale_w=$WIDTH; scale_h=$HEIGHT
+  if [ $((WIDTH * 3)) -gt $((HEIGHT * 4)) ]; then scale_w=$((HEIGHT * 4 / 3)); else scale_h=$((WIDTH * 3 / 4)); fi
+  xdotool mousemove --window "$win" $(( (WIDTH - scale_w) / 2 + ($1 * scale_w + scale_w / 2) / 640 )) \
+    $(( (HEIGHT - scale_h) / 2 + ($2 * scale_h + scale_h / 2) / 480 ))
+  sleep 0.1
+  xdotool mousedown 1; sleep 0.15; xdotool mouseup 1
+}
+expect() {  # what "r g b" test
+  what=$1; cond=$3
+  set -- $2
+  r=$1; g=$2; b=$3
+  eval "[ $cond ]" || fail "$what: got $r $g $b"
+  echo "ok: $what ($r $g $b)"
+}
+
+sleep 2
+shot title
+expect "title screen: a key face is light grey" "$(pixel title 20 420)" '$r -gt 120 -a $r -eq $g -a $g -eq $b'
+expect "title screen: the frame is red" "$(pixel title 0 240)" '$r -gt 100 -a $g -lt 40'
+expect "title screen: the key box is blue" "$(pixel title 510 325)" '$b -gt 100 -a $r -lt 60'
+
+xdotool key --window "$win" Return
+sleep 1.5
+# Escape asks; C goes back to the game.
+xdotool key --window "$win" Escape
+sleep 1
+shot dialog
+expect "the Escape dialog's box is blue" "$(pixel dialog 320 210)" '$b -gt 80 -a $r -lt 60 -a $g -lt 60'
+xdotool key --window "$win" c
+sleep 1
+click 27 407
+sleep 4
+shot letter
+# The revealed A: colour 12 somewhere over its dash (x 309..329, letters above y 230).
+found=no
+for y in 205 210 215 220 225; do
+  for x in 312 315 317 319 321 323 326; do
+    set -- $(pixel letter $x $y)
+    if [ "$1" -gt 150 ] && [ "$2" -lt 60 ] && [ "$3" -lt 60 ]; then found=yes; fi
+  done
+done
+[ $found = yes ] || fail "no revealed letter on the board"
+echo "ok: the letter A is on the board"
+
+xdotool key --window "$win" Return   # the end-of-game panel
+sleep 5                              # the end tune, then the scroll and the name field
+xdotool type --window "$win" --delay 80 "Quim"
+xdotool key --window "$win" Return
+sleep 1
+shot halloffame
+expect "hall of fame: the paper is white" "$(pixel halloffame 300 350)" '$r -gt 200 -a $g -gt 200 -a $b -gt 200'
+grep -q "Quim" "$XDG_DATA_HOME/quilm/LETRAS" || fail "the name is not in LETRAS"
+echo "ok: LETRAS holds the name"
+
+click 595 451    # NO: the closing screen
+sleep 1.5
+shot closing
+expect "closing screen: light blue background" "$(pixel closing 5 5 350)" '$b -gt 150 -a $r -lt 120'
+xdotool key --window "$win" space
+i=0
+while kill -0 "$game" 2>/dev/null; do i=$((i + 1)); [ $i -gt 50 ] && fail "the program did not end"; sleep 0.1; done
+status=0
+wait "$game" || status=$?
+game=""
+[ $status -eq 1 ] || fail "exit status $status, expected 1"
+echo "ok: ended with status 1"
+echo "1 passed, 0 failed"
