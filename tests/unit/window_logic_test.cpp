@@ -1,0 +1,303 @@
+// The window backend's pure pieces: key codes from the window and the terminal, the scaling
+// tables and pointer mapping, the picture, the pace clock, the speaker's wave and the recorder.
+#include "platform/window_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fonts.h"
+#include "platform/headless.h"
+
+namespace {
+
+using namespace window_logic;
+
+TEST(WindowKeys, HostKeysGiveTheCodesOfTheBios) {
+  struct Case {
+    HostKey key;
+    char letter;
+    bool ctrl, alt;
+    Codes want;
+  };
+  const Case cases[] = {
+      {HostKey::Enter, 0, false, false, {13}},
+      {HostKey::Enter, 0, false, true, {}},  // Alt+Enter: full screen
+      {HostKey::Backspace, 0, false, false, {8}},
+      {HostKey::Tab, 0, false, false, {9}},
+      {HostKey::Escape, 0, true, false, {27}},
+      {HostKey::Up, 0, false, false, {0, 72}},
+      {HostKey::Down, 0, false, false, {0, 80}},
+      {HostKey::Left, 0, false, false, {0, 75}},
+      {HostKey::Right, 0, false, false, {0, 77}},
+      {HostKey::Home, 0, false, false, {0, 71}},
+      {HostKey::End, 0, false, false, {0, 79}},
+      {HostKey::PageUp, 0, false, false, {0, 73}},
+      {HostKey::PageDown, 0, false, false, {0, 81}},
+      {HostKey::Insert, 0, false, false, {0, 82}},
+      {HostKey::Delete, 0, false, false, {0, 83}},
+      {HostKey::F1, 0, false, false, {0, 59}},
+      {HostKey::F10, 0, false, false, {0, 68}},
+      {HostKey::F11, 0, false, false, {0, 133}},
+      {HostKey::F12, 0, false, false, {0, 134}},
+      {HostKey::Letter, 'a', true, false, {1}},
+      {HostKey::Letter, 'z', true, false, {26}},
+      {HostKey::Letter, 'a', false, false, {}},  // typed as text
+      {HostKey::Letter, 'q', true, true, {}},
+      {HostKey::Other, 0, false, false, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(key_codes(c.key, c.letter, c.ctrl, c.alt), c.want)
+        << static_cast<int>(c.key) << " " << c.letter;
+}
+
+TEST(WindowKeys, TypedTextBecomesCodePage850) {
+  EXPECT_EQ(text_codes("ñÑçÇ"), (Codes{164, 165, 135, 128}));
+  EXPECT_EQ(text_codes("àéèíïóòúü·"), (Codes{133, 130, 138, 161, 139, 162, 149, 163, 129, 250}));
+  EXPECT_EQ(text_codes("a€b\t"), (Codes{'a', 'b'}));   // no code page 850 form, control: dropped
+  EXPECT_EQ(text_codes("a", true, false), Codes{});    // Ctrl+A is code 1 from the key
+  EXPECT_EQ(text_codes("@", true, true), Codes{'@'});  // AltGr may come as Ctrl+Alt
+}
+
+TEST(WindowKeys, TerminalBytesAndEscapeSequences) {
+  struct Case {
+    std::string bytes;
+    Codes want;
+  };
+  const Case cases[] = {
+      {"\x1b[A\x1b[B\x1b[C\x1b[D", {0, 72, 0, 80, 0, 77, 0, 75}},
+      {"\x1bOH\x1b[F\x1b[1~\x1b[4~", {0, 71, 0, 79, 0, 71, 0, 79}},
+      {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
+      {"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~", {0, 59, 0, 62, 0, 63, 0, 68, 0, 133, 0, 134}},
+      {"\x1b[[A\x1b[1;5A", {0, 59, 0, 72}},
+      {"\x1b[Z\x1bx", {27, 27, 'x'}},
+      {"\r\n\x7f\x08\t\x01", {13, 13, 8, 8, 9, 1}},
+      {"\xc3\xb1\xc3\x87\xe2\x82\xac!", {164, 128, '!'}},
+      {"\x1b", {27}},
+  };
+  for (const auto& c : cases) {
+    TerminalDecoder d;
+    Codes out;
+    d.feed(c.bytes, out, true);
+    EXPECT_EQ(out, c.want) << c.bytes;
+  }
+}
+
+TEST(WindowKeys, TerminalSequencesSplitAcrossReadsWait) {
+  TerminalDecoder d;
+  Codes out;
+  d.feed("a\x1b", out, false);
+  EXPECT_EQ(out, Codes{'a'});
+  EXPECT_TRUE(d.pending());
+  d.feed("[", out, false);
+  d.feed("A\xc3", out, false);
+  EXPECT_EQ(out, (Codes{'a', 0, 72}));
+  d.feed("\xb1", out, false);
+  EXPECT_EQ(out, (Codes{'a', 0, 72, 164}));
+  EXPECT_FALSE(d.pending());
+}
+
+// Each picture pixel gets a solid block of window pixels, the blocks cover the area in order,
+// and the start tables agree with the maps.
+void expect_consistent(const Layout& l) {
+  ASSERT_EQ(static_cast<int>(l.col.size()), l.w);
+  ASSERT_EQ(static_cast<int>(l.row.size()), l.h);
+  for (int s = 0; s < l.src_w; ++s) {
+    ASSERT_LT(l.col_start[s], l.col_start[s + 1]) << "column " << s << " not shown";
+    for (int i = l.col_start[s]; i < l.col_start[s + 1]; ++i) ASSERT_EQ(l.col[i], s);
+  }
+  for (int s = 0; s < l.src_h; ++s) {
+    ASSERT_LT(l.row_start[s], l.row_start[s + 1]) << "row " << s << " not shown";
+    for (int j = l.row_start[s]; j < l.row_start[s + 1]; ++j) ASSERT_EQ(l.row[j], s);
+  }
+  EXPECT_EQ(l.col_start[l.src_w], l.w);
+  EXPECT_EQ(l.row_start[l.src_h], l.h);
+  for (int i = 0; i < l.w; ++i) ASSERT_EQ(window_to_picture(l, l.x + i, l.y).x, l.col[i]);
+  for (int j = 0; j < l.h; ++j) ASSERT_EQ(window_to_picture(l, l.x, l.y + j).y, l.row[j]);
+}
+
+TEST(WindowLayout, LetterboxedToFourThirdsAtWholeScales) {
+  struct Case {
+    int win_w, win_h, src_h;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {1280, 960, 480, 0, 0, 1280, 960},     {1600, 1200, 480, 160, 120, 1280, 960},
+      {1920, 1080, 480, 320, 60, 1280, 960}, {2000, 960, 480, 360, 0, 1280, 960},
+      {640, 480, 350, 0, 0, 640, 480},       {1280, 960, 400, 0, 0, 1280, 960},
+      {400, 400, 480, 0, 50, 400, 300},      {600, 300, 480, 100, 0, 400, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.win_w) + "x" + std::to_string(c.win_h) + " of " + std::to_string(c.src_h));
+    const Layout l = make_layout(c.win_w, c.win_h, 640, c.src_h);
+    EXPECT_EQ(l.x, c.x);
+    EXPECT_EQ(l.y, c.y);
+    EXPECT_EQ(l.w, c.w);
+    EXPECT_EQ(l.h, c.h);
+    if (c.w >= 640) expect_consistent(l);
+  }
+  const Layout twice = make_layout(1280, 960, 640, 480);
+  for (int j = 0; j < 960; ++j) ASSERT_EQ(twice.row[j], j / 2);
+  // 350 rows on 960: every row twice or three times, as a monitor stretched them.
+  const Layout med = make_layout(1280, 960, 640, 350);
+  for (int s = 0; s < 350; ++s) {
+    const int n = med.row_start[s + 1] - med.row_start[s];
+    ASSERT_TRUE(n == 2 || n == 3) << s;
+  }
+  EXPECT_EQ(make_layout(0, 0, 640, 480).w, 0);
+}
+
+TEST(WindowLayout, PointerPositionsUndoTheLetterboxAndClamp) {
+  const Layout l = make_layout(1600, 1200, 640, 480);
+  machine::Mouse m;
+  EXPECT_EQ(window_to_mouse(l, m, 0, 0).x, 0);  // in the bars: the nearest edge
+  EXPECT_EQ(window_to_mouse(l, m, 1599, 1199).x, 639);
+  EXPECT_EQ(window_to_mouse(l, m, 1599, 1199).y, 479);
+  EXPECT_EQ(window_to_mouse(l, m, 160 + 2 * 100 + 1, 120 + 2 * 50).x, 100);
+  EXPECT_EQ(window_to_mouse(l, m, 160 + 2 * 100 + 1, 120 + 2 * 50).y, 50);
+  m.min_x = 200;
+  m.max_x = 300;
+  m.min_y = 10;
+  m.max_y = 20;
+  EXPECT_EQ(window_to_mouse(l, m, 170, 600).x, 200);
+  EXPECT_EQ(window_to_mouse(l, m, 1500, 600).x, 300);
+  EXPECT_EQ(window_to_mouse(l, m, 170, 600).y, 20);
+  const Layout med = make_layout(1280, 960, 640, 350);
+  EXPECT_EQ(window_to_picture(med, 0, 959).y, 349);
+  EXPECT_EQ(window_to_picture(med, 0, 480).y, 175);
+}
+
+TEST(WindowPicture, PaletteIndicesShowTheirColourRegisters) {
+  machine::Video v;
+  v.dac[0][0] = 63;
+  v.dac[20][1] = 32;  // index 6 shows register 20
+  v.dac[56][2] = 1;   // index 8 shows register 56
+  v.dac[63][0] = v.dac[63][1] = v.dac[63][2] = 63;
+  const auto c = palette_colours(v);
+  EXPECT_EQ(c[0], (Rgb{255, 0, 0}));
+  EXPECT_EQ(c[6], (Rgb{0, 130, 0}));
+  EXPECT_EQ(c[8], (Rgb{0, 0, 4}));
+  EXPECT_EQ(c[15], (Rgb{255, 255, 255}));
+  EXPECT_EQ(c[1], (Rgb{0, 0, 0}));
+}
+
+TEST(WindowPicture, TextScreenDoublesEachGlyphRow) {
+  machine::TextScreen t;
+  t.cells[1 * 80 + 2] = 'A';
+  std::vector<std::uint8_t> dots;
+  render_text(t, dots);
+  ASSERT_EQ(dots.size(), 640u * 400u);
+  const auto& g = fonts::bitmap8('A');
+  int lit = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool in_cell = x >= 16 && x < 24 && y >= 16 && y < 32;
+      const bool want = in_cell && (g[(y - 16) / 2] & (0x80 >> (x - 16)));
+      ASSERT_EQ(dots[y * 640 + x] != 0, want) << x << "," << y;
+      lit += want;
+    }
+  }
+  EXPECT_GT(lit, 0);
+}
+
+TEST(WindowPicture, ArrowHasItsTipAtTheHotspot) {
+  EXPECT_EQ(arrow_dot(0, 0), ArrowDot::Black);
+  EXPECT_EQ(arrow_dot(1, 2), ArrowDot::White);
+  EXPECT_EQ(arrow_dot(kArrowW - 1, 0), ArrowDot::Clear);
+  EXPECT_EQ(arrow_dot(-1, 0), ArrowDot::Clear);
+  EXPECT_EQ(arrow_dot(0, kArrowH), ArrowDot::Clear);
+}
+
+TEST(WindowPace, MachineTimeNeverRunsFastToCatchUp) {
+  PaceClock c(1'000'000'000);
+  c.advance(1000, 1'000'000'000);
+  EXPECT_EQ(c.ahead_ns(1'000'000'000), 1'000'000);
+  EXPECT_EQ(c.machine_us(), 1000);
+  c.advance(250, 1'041'000'000);  // 40 ms behind: kept, to be slept off later
+  EXPECT_EQ(c.due_ns(), 1'001'250'000);
+  c.advance(250, 1'200'000'000);  // far behind: pulled up to now
+  EXPECT_EQ(c.due_ns(), 1'200'000'000);
+  EXPECT_EQ(c.machine_us(), 200'000);
+}
+
+int sign_changes(const std::vector<float>& v, std::size_t from, std::size_t to) {
+  int n = 0;
+  for (std::size_t i = from + 1; i < to; ++i) n += (v[i - 1] < 0) != (v[i] < 0);
+  return n;
+}
+
+TEST(WindowSound, SquareWaveRampsAndKeepsItsPhase) {
+  ToneSynth s(48000);
+  std::vector<float> out(4800);
+  s.render(out.data(), 100);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(out[i], 0.0f);
+  s.set_hz(1000);
+  s.render(out.data(), 4800);
+  EXPECT_LT(std::abs(out[0]), 0.01f);               // starts with a ramp, not a click
+  EXPECT_NEAR(sign_changes(out, 0, 4800), 200, 2);  // 100 cycles in 0.1 s
+  float peak = 0;
+  for (const float v : out) peak = std::max(peak, std::abs(v));
+  EXPECT_LE(peak, ToneSynth::kAmplitude * 1.3f);  // modest, band-limited edges overshoot a little
+
+  // The same frequency set again mid-cycle goes on as if untouched.
+  ToneSynth a(48000), b(48000);
+  a.set_hz(700);
+  b.set_hz(700);
+  std::vector<float> wa(1000), wb(1000);
+  a.render(wa.data(), 1000);
+  b.render(wb.data(), 517);
+  b.set_hz(700);
+  b.render(wb.data() + 517, 483);
+  EXPECT_EQ(wa, wb);
+
+  s.set_hz(0);
+  s.render(out.data(), 4800);
+  EXPECT_NE(out[0], 0.0f);  // ramps down
+  for (int i = 200; i < 4800; ++i) ASSERT_EQ(out[i], 0.0f);
+  EXPECT_TRUE(s.silent());
+}
+
+TEST(WindowSound, ChangesAreHeardAtTheirOwnSample) {
+  const std::int64_t t0 = 5'000'000'000;
+  AudioClock clock(48000, 30'000'000);
+  clock.observe(t0, 0);  // sample 0 plays what happened 30 ms before
+  EXPECT_EQ(clock.sample_for(t0 - 30'000'000), 0);
+  ToneSynth s(48000);
+  std::vector<ToneChange> q = {{t0 - 40'000'000, 500},   // late: from the first sample
+                               {t0 - 20'000'000, 0},     // 10 ms in: sample 480
+                               {t0 - 10'000'000, 2000},  // sample 960
+                               {t0 + 10'000'000, 0}};    // beyond this buffer
+  std::vector<float> out(1024);
+  render_changes(s, clock, q, 0, out.data(), 1024);
+  EXPECT_NE(out[10], 0.0f);
+  for (int i = 480 + 100; i < 960; ++i) ASSERT_EQ(out[i], 0.0f);
+  EXPECT_NE(out[1000], 0.0f);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q[0].hz, 0u);
+  // Callbacks that come a little early or late move the clock only slowly.
+  clock.observe(t0 + 21'333'333 + 2'000'000, 1024);
+  EXPECT_NEAR(clock.sample_for(t0 - 30'000'000), 0, 2);
+}
+
+TEST(WindowRecord, WritesAReplayTheHeadlessBackendReads) {
+  std::ostringstream s;
+  Recorder r(s);
+  r.move(1500, 10, 20);
+  r.move(1900, 10, 20);  // no change: nothing
+  r.buttons(2600, 0, 1);
+  r.buttons(2700, 1, 3);
+  r.keys(10'000, {0, 72});
+  r.buttons(12'400, 3, 0);
+  r.keys(12'999, {164});
+  EXPECT_EQ(
+      s.str(),
+      "wait 1\nmove 10 20\nwait 1\ndown\ndown right\nwait 8\nkey 0 72\nwait 2\nup\nup right\nkey 164\n");
+  machine::HeadlessOptions replay;
+  replay.script = s.str();
+  EXPECT_NO_THROW(machine::make_headless(replay));
+}
+
+}  // namespace
