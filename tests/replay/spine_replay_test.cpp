@@ -1,0 +1,47 @@
+// The whole program on scripts: no mouse, a script that ends, a script that makes no sense.
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+
+using testing_support::run_quilm;
+using testing_support::TempDir;
+
+namespace {
+void theme(const TempDir& dir) { testing_support::write_file(dir / "PROVA.TVK", "Prova\r\nGAT\r\nUn animal\r\n"); }
+}  // namespace
+
+// Without a mouse driver: the screen of code 1 in the chosen language, a wait for a key, status 1.
+TEST(SpineReplay, NoMouseShowsCode1AndWaitsForTheKey) {
+  TempDir dir;
+  theme(dir);
+  auto r = run_quilm(dir.path, "nomouse\nwait 500\nkey 32\n", {"CAT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("El seu ordinador no té ratolí, aquest dispositiu és imprescindible pel"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Premeu qualsevol tecla per sortir al DOS"), std::string::npos);
+
+  r = run_quilm(dir.path, "nomouse\n");
+  EXPECT_EQ(r.status, 3) << "the screen must wait for a key";
+  EXPECT_NE(r.out.find("Su ordenador no dispone de ratón"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("script ended"), std::string::npos);
+}
+
+// A game left waiting on the title screen runs until the script has run out.
+TEST(SpineReplay, RunsUntilTheScriptEnds) {
+  TempDir dir;
+  theme(dir);
+  const auto r = run_quilm(dir.path, "wait 3000\nshot title.png\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "script ended\n");
+  const auto img = testing_support::read_png(dir / "title.png");
+  EXPECT_EQ(img.width, 640);
+  EXPECT_EQ(img.height, 480);
+  EXPECT_EQ(testing_support::read_file(dir / "LETRAS").size(), 270u);
+}
+
+TEST(SpineReplay, ANonsenseLineEndsWithStatus2NamingIt) {
+  TempDir dir;
+  theme(dir);
+  const auto r = run_quilm(dir.path, "wait 100\n\nclick 10\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+}
