@@ -1,13 +1,20 @@
 #!/bin/sh
 # Installs the Debian packages that building, playing and testing Quilm need, if any is missing.
-# Quick when nothing is missing. Usage: scripts/deps.sh [play|test]
+# Quick when nothing is missing. Usage: scripts/deps.sh [play|web|test]
 set -eu
 need="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux"
-if [ "${1:-play}" = test ]; then
-  need="$need googletest libgtest-dev xvfb xdotool x11-apps imagemagick clang"
-fi
+web="emscripten nodejs npm"
+case "${1:-play}" in
+  web) need="$need $web" ;;
+  test) need="$need googletest libgtest-dev xvfb xdotool x11-apps imagemagick clang $web chromium" ;;
+esac
 missing=""
 for p in $need; do
+  # A node from elsewhere (NodeSource's carries its own npm) serves as well as Debian's.
+  case "$p" in
+    nodejs) command -v node >/dev/null 2>&1 && continue ;;
+    npm) command -v npm >/dev/null 2>&1 && continue ;;
+  esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0

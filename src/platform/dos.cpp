@@ -175,7 +175,11 @@ void text_write(const char* cp) {
   std::fflush(stdout);
 }
 
-bool dos_commit_file(std::FILE* f) { return std::fflush(f) == 0 && fsync(fileno(f)) == 0; }
+bool dos_commit_file(std::FILE* f) {
+  if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) return false;
+  machine::backend().file_committed();
+  return true;
+}
 
 void dos_exit(int status) {
   std::fflush(stdout);

@@ -96,6 +96,11 @@ class Backend {
   // state().speaker_hz has just changed.
   virtual void speaker_changed() {}
 
+  // A file written by the program has just been committed to the disk (dos_commit_file). The
+  // browser saves its folder to the browser's storage at its next pace point, after the rename
+  // that usually follows.
+  virtual void file_committed() {}
+
   // A key is wanted on the text screen and the buffer is empty: wait for one (from the window, or
   // from the terminal when stdin is one) and put it in the buffer. False when there is no source
   // of keys at all, so that the wait ends at once.

@@ -1,0 +1,254 @@
+// Plays Quilm's page in Debian's chromium: adds a theme by dropping it on the page, wins a game
+// with one click, enters a name in the hall of fame, ends the program, then switches the language
+// (the page reloads) and finds the theme, the language and the name kept by the browser.
+// Usage: node tests/web/play.test.js <site folder>   (the folder scripts/web.sh builds)
+"use strict";
+const assert = require("node:assert/strict");
+const { execFileSync, spawn } = require("node:child_process");
+const path = require("node:path");
+const { chromium } = require("playwright-core");
+
+const site = path.resolve(process.argv[2] || path.join(__dirname, "../../build-web/site"));
+const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const THEME = "Prova\r\nA\r\nx\r\n";  // one answer, "A": the first click wins
+const NAME = "Ñuñez", NAME_CP850 = [0xa5, 0x75, 0xa4, 0x65, 0x7a];
+
+// Colours of the game's palette as the canvas shows them.
+const GREEN = [0, 146, 0], GREY = [154, 154, 154], PAPER = [227, 227, 227];
+const RED = [227, 0, 0], BLUE = [0, 0, 227], BLACK = [0, 0, 0];
+
+function step(text) { console.log(`web: ${text}`); }
+
+async function serve() {
+  const server = spawn(process.execPath, [path.join(__dirname, "../../web/serve.js"), site, "0"],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve, reject) => {
+    server.stdout.on("data", (d) => {
+      const m = /http:\/\/localhost:\d+\//.exec(d.toString());
+      if (m) resolve(m[0]);
+    });
+    server.on("exit", (code) => reject(new Error(`the server ended (${code})`)));
+  });
+  return { server, url };
+}
+
+// --- The screen, read from the canvas (640 wide, as tall as the mode) ---
+
+async function region(page, x, y, w, h) {
+  const data = await page.evaluate(([x, y, w, h]) => {
+    const c = Module.canvas;
+    if (!Module.quilmContext || c.width !== 640 || y + h > c.height) return null;
+    return Array.from(Module.quilmContext.getImageData(x, y, w, h).data);
+  }, [x, y, w, h]);
+  return data && { w, h, data };
+}
+
+function count(r, rgb) {
+  if (!r) return 0;
+  let n = 0;
+  for (let i = 0; i < r.data.length; i += 4)
+    if (r.data[i] === rgb[0] && r.data[i + 1] === rgb[1] && r.data[i + 2] === rgb[2]) ++n;
+  return n;
+}
+
+// What differs from the paper in a region, as "x,y:rgb" strings: the ink of a row of the table.
+function ink(r) {
+  const out = [];
+  for (let y = 0; y < r.h; ++y)
+    for (let x = 0; x < r.w; ++x) {
+      const i = 4 * (y * r.w + x), rgb = [r.data[i], r.data[i + 1], r.data[i + 2]];
+      if (rgb.join() !== PAPER.join()) out.push(`${x},${y}:${rgb.join()}`);
+    }
+  return out.join(" ");
+}
+
+// A row of the table showing nothing but the name's cursor, "_" at its start.
+function cursorAlone(r) {
+  const dots = ink(r).split(" ").filter(Boolean).map((d) => d.split(/[,:]/).map(Number));
+  return dots.length > 10 && dots.every(([x, y]) => x < 20 && y >= 17);
+}
+
+async function until(what, test, ms = 15000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const v = await test();
+    if (v) return v;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// --- The player ---
+
+async function click(page, x, y) {
+  const b = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, Module.canvas.width, Module.canvas.height];
+  });
+  await page.mouse.click(b[0] + (x + 0.5) * b[2] / b[4], b[1] + (y + 0.5) * b[3] / b[5]);
+}
+
+async function keyAway(page) { await page.mouse.move(5, 5); }
+
+// Characters beyond the US layout go as the key events a Spanish keyboard gives.
+async function typeKeys(cdp, text) {
+  for (const c of text) {
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: c, text: c, unmodifiedText: c });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: c });
+  }
+}
+
+async function titleScreen(page) {
+  await until("the title screen", async () =>
+    count(await region(page, 95, 60, 20, 20), GREEN) === 400 &&
+    count(await region(page, 270, 190, 80, 10), PAPER) > 300);
+}
+
+// From the title screen to the name entry of the hall of fame; returns the row being entered.
+async function winOneGame(page, shots) {
+  await page.keyboard.press("Space");
+  await until("the board", async () =>
+    count(await region(page, 270, 190, 80, 10), PAPER) === 0 &&
+    count(await region(page, 300, 229, 40, 6), PAPER) > 15);
+  const before = await region(page, 300, 200, 40, 34);
+  assert.equal(count(before, RED), 0, "the answer is hidden before the click");
+  await page.waitForTimeout(300);
+  await click(page, 27, 407);  // the letter A
+  const letter = await until("the revealed letter", async () => {
+    const r = await region(page, 300, 200, 40, 34);
+    return count(r, RED) >= 30 && count(r, BLACK) >= 60 && r;
+  });
+  shots.push(["revealed letter", count(letter, RED)]);
+  // The right letter's tune: the first key started Web Audio, and the tones were scheduled on it.
+  const sound = await page.evaluate(() => [Module.quilmAudio && Module.quilmAudio.state, Module.quilmScheduled]);
+  assert.equal(sound[0], "running", "the sound started with the player's first key");
+  assert.ok(sound[1] > 0, "the tune went to Web Audio");
+  await until("the end-of-game panel", async () => count(await region(page, 200, 452, 240, 12), BLUE) === 2880);
+  await keyAway(page);
+  await page.keyboard.press("Space");
+  // The name's cursor blinks in the row where the score enters.
+  return await until("the name entry", async () => {
+    for (const row of [0, 1]) {
+      const r = await region(page, 120, 90 + 25 * row, 200, 25);
+      if (r && cursorAlone(r)) return { row };
+    }
+    return null;
+  });
+}
+
+async function lettersFile(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open("/quilm");
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      try {
+        const get = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get("/quilm/LETRAS");
+        get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents, (b) => b & 255) : null);
+        get.onerror = () => resolve(null);
+      } catch (e) { resolve(null); }
+    };
+  }));
+}
+
+function holds(bytes, wanted) {
+  if (!bytes) return false;
+  for (let i = 0; i + wanted.length <= bytes.length; ++i)
+    if (wanted.every((b, j) => bytes[i + j] === b)) return true;
+  return false;
+}
+
+async function main() {
+  const { server, url } = await serve();
+  const args = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
+  const browser = await chromium.launch({ executablePath: chromiumPath, args });
+  const errors = [];
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    page.on("pageerror", (e) => errors.push(e.message));
+    const cdp = await page.context().newCDPSession(page);
+    const shots = [];
+
+    step(`loading ${url}`);
+    await page.goto(url);
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs && Module.quilmAddTheme);
+    const first = await page.evaluate(() => Module.quilmFirstFrameMs);
+    await titleScreen(page);
+    const shown = await page.evaluate(() => performance.now());
+    step(`first frame ${first.toFixed(0)} ms after the load began; title screen complete by ${shown.toFixed(0)} ms`);
+
+    step("dropping a theme of one answer on the page");
+    const reloaded = page.waitForEvent("load");
+    await page.evaluate((text) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([text], "A0PROVA.TVK"));
+      document.getElementById("stage").dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, THEME);
+    await reloaded;
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    await titleScreen(page);
+    const titleCas = await region(page, 150, 10, 340, 50);
+    assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAS");
+
+    step("playing: a key, then a click on A");
+    const entry = await winOneGame(page, shots);
+    assert.equal(entry.row, 0, "the first score heads the empty table");
+    await typeKeys(cdp, NAME);
+    const named = await until("the typed name", async () => {
+      const r = await region(page, 120, 90, 200, 25);
+      return count(r, RED) >= 100 && count(r, BLUE) >= 200 && r;
+    });
+    await page.keyboard.press("Enter");
+    await until("the play-again question", async () =>
+      count(await region(page, 510, 445, 30, 14), GREY) > 300 && count(await region(page, 580, 445, 30, 14), GREY) > 300);
+    const done = await region(page, 120, 90, 200, 25);  // the name without its cursor
+    assert.ok(count(done, RED) >= 100, "the name stays in the table");
+    const nameInk = ink(done);
+    shots.push(["hall of fame name", count(named, RED)]);
+    await until("LETRAS in the browser's storage", async () => holds(await lettersFile(page), NAME_CP850));
+
+    step("answering NO: the closing screen, then the page's offer to play again");
+    await click(page, 595, 451);
+    await until("the closing screen", () => page.evaluate(() => Module.canvas.height === 350));
+    await page.waitForTimeout(300);
+    await page.keyboard.press("Space");
+    await until("the end of the program", () => page.evaluate(() => Module.quilmStatus !== undefined));
+    assert.equal(await page.locator("#ended").isVisible(), true);
+    assert.equal(await page.evaluate(() => Module.quilmStatus), 1);
+
+    step("choosing Catalan: the page reloads, the theme and the name are still there");
+    const again = page.waitForEvent("load");
+    await page.selectOption("#language", "CAT");
+    await again;
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    await titleScreen(page);
+    assert.equal(await page.evaluate(() => document.documentElement.lang), "ca");
+    assert.ok(ink(await region(page, 150, 10, 340, 50)) !== ink(titleCas), "LLETRES, not LETRAS");
+    const second = await winOneGame(page, shots);
+    const other = 1 - second.row;
+    const kept = ink(await region(page, 120, 90 + 25 * other, 200, 25));
+    assert.ok(kept === nameInk, "the first name is in the table after the reload");
+    await typeKeys(cdp, "Zoe");
+    await page.keyboard.press("Enter");
+    await until("the play-again question", async () => count(await region(page, 510, 445, 30, 14), GREY) > 300);
+    await click(page, 522, 451);  // SI: a new game begins at the title screen
+    await titleScreen(page);
+
+    step("reloading: the language is remembered");
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAT");
+    assert.ok(holds(await lettersFile(page), NAME_CP850));
+
+    assert.deepEqual(errors, [], "no errors on the page");
+    for (const [what, n] of shots) step(`checked ${what} (${n} pixels of its colour)`);
+    step("ok");
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
