@@ -6,16 +6,18 @@
 # Usage: bench/machine.sh [build dir]   (needs xvfb; run scripts/deps.sh test first)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=${1:-$root/build}/quilm
+bin=$(cd "${1:-$root/build}" && pwd)/quilm
 work=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 cp "$root"/themes/*.TVK "$work"/ 2>/dev/null || printf 'Prova\r\nA\r\nx\r\n' > "$work/PROVA.TVK"
 cd "$work"
 
-Xvfb :97 -screen 0 1600x1200x24 >/dev/null 2>&1 &
+n=97
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
-DISPLAY=:97 SDL_AUDIODRIVER=dummy "$bin" >/dev/null 2>&1 &
+DISPLAY=:$n SDL_AUDIODRIVER=dummy "$bin" >/dev/null 2>&1 &
 pid=$!
 sleep 3   # start-up and the fade-in
 ticks=$(getconf CLK_TCK)
