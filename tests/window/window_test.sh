@@ -37,7 +37,7 @@ export XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_DATA_HOME/quilm"
 printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/0PROVA.TVK"
 
-SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
+QUILM_RECORD="$work/recorded.txt" SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --name Quilm | head -n 1)
 [ -n "$win" ] || fail "no window"
@@ -122,4 +122,13 @@ wait "$game" || status=$?
 game=""
 [ $status -eq 1 ] || fail "exit status $status, expected 1"
 echo "ok: ended with status 1"
+
+# The recorded session, replayed headless, plays the same game to the same end.
+mkdir "$work/replay"
+cp "$XDG_DATA_HOME/quilm/0PROVA.TVK" "$work/replay/"
+status=0
+(cd "$work/replay" && QUILM_SCRIPT="$work/recorded.txt" "$work/prefix/bin/quilm" CAT >/dev/null 2>&1) || status=$?
+[ $status -eq 1 ] || fail "the replay of the recording ended with status $status, expected 1"
+grep -q "Quim" "$work/replay/LETRAS" || fail "the replay of the recording did not type the name"
+echo "ok: the recorded session replays to the same end"
 echo "1 passed, 0 failed"
