@@ -29,4 +29,11 @@ key() { echo "click $((27 + 45 * $2)) $((407 + 45 * $1))"; echo "wait 2500"; }
   echo "shot $out/halloffame.png"
 } > shots.txt
 QUILM_SCRIPT=shots.txt QUILM_EPOCH=946684800 "$bin" >/dev/null 2>&1 || true
+
+# The closing screen in both languages: Escape during a game, then A.
+for lang in CAS CAT; do
+  printf 'wait 1500\nkey 13\nwait 1000\nkey 27\nwait 1000\nkey 65\nwait 1500\nshot %s\n' \
+    "$out/closing-$(echo $lang | tr A-Z a-z).png" > closing.txt
+  QUILM_SCRIPT=closing.txt "$bin" $lang >/dev/null 2>&1 || true
+done
 ls -l "$out"
