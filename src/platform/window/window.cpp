@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/window_logic.h"
 
 namespace machine {
@@ -41,6 +42,11 @@ constexpr std::int64_t kMs = 1'000'000;
 // the display server costs a dozen system calls, so short batches would cost an idle game ~2% of
 // a core.
 constexpr std::int64_t kSleepAheadNs = 10 * kMs;
+// While the program only polls for input that does not come (a screen waiting for a click or a
+// key), the lead it may run ahead of the real clock doubles at every sleep up to this, so that an
+// idle game wakes about once a second; input, drawing, sound or a look at the clock bring the lead
+// back to kSleepAheadNs at once, and input during a long sleep ends it.
+constexpr std::int64_t kQuietAheadNs = 1000 * kMs;
 constexpr std::int64_t kEventsEveryNs = 8 * kMs;  // input is taken in at least this often while busy
 constexpr std::int64_t kAudioLatencyNs = 30 * kMs;
 constexpr std::int64_t kAudioIdleNs = 2000 * kMs;  // silence after which the audio stream pauses
@@ -307,14 +313,31 @@ class WindowBackend final : public Backend {
       if (ahead > kSleepAheadNs) std::this_thread::sleep_for(std::chrono::nanoseconds(ahead));
       return;
     }
-    if (clock_.due_ns() - last_events_due_ >= kEventsEveryNs || now - last_events_ns_ >= kEventsEveryNs)
+    const bool quiet_lead = lead_ns_ > kSleepAheadNs;
+    if ((!quiet_lead && clock_.due_ns() - last_events_due_ >= kEventsEveryNs) || now - last_events_ns_ >= kEventsEveryNs)
       take_events(now);
+    if (screen_dark()) {  // a screen drawn in the dark is not seen: no need to wait for it
+      clock_.drop_lead(now);
+      return;
+    }
+    if (quiet_lead && picture_stale()) {  // what quiet time drew is shown at its own time
+      lead_ns_ = kSleepAheadNs;
+      sleep_until_due();
+      return;
+    }
     maybe_present(now);
-    if (clock_.ahead_ns(now) > kSleepAheadNs) sleep_until_due();
+    if (clock_.ahead_ns(now) > lead_ns_) {
+      lead_ns_ = busy_ ? kSleepAheadNs : std::min(2 * lead_ns_, kQuietAheadNs);
+      busy_ = false;
+      sleep_until_due();
+    }
   }
 
   std::int64_t now_us() const override { return clock_.machine_us(); }
-  std::int64_t clock_seconds() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
+  std::int64_t clock_seconds() const override {
+    busy_ = true;  // the program keeps time: keep the pace fine
+    return static_cast<std::int64_t>(std::time(nullptr));
+  }
 
   bool open_graphics() override {
     if (window_) {
@@ -333,6 +356,7 @@ class WindowBackend final : public Backend {
   void close_graphics() override { full_redraw_ = true; }  // the window stays, for the text screen
 
   void speaker_changed() override {
+    busy_ = true;
     if (!speaker_) speaker_.emplace();
     speaker_->change(clock_.due_ns(), state().speaker_hz);
   }
@@ -612,10 +636,25 @@ class WindowBackend final : public Backend {
       if (ahead < kMs) return;
       SDL_Event e;
       release_late();
-      if (SDL_WaitEventTimeout(&e, static_cast<int>(ahead / kMs))) handle(e);
+      const bool woken = SDL_WaitEventTimeout(&e, static_cast<int>(ahead / kMs));
+      if (woken) handle(e);
       drain_events();  // the wait has just fetched what there was
       events_taken(clock_ns());
+      if (woken && lead_ns_ > kSleepAheadNs) {  // input ends a long sleep: the program answers now
+        lead_ns_ = kSleepAheadNs;
+        clock_.drop_lead(clock_ns());
+        return;
+      }
     }
+  }
+
+  // True while every colour the screen shows is black (before a fade in).
+  bool screen_dark() const {
+    const auto& v = state().video;
+    if (v.mode != Mode::Graphics) return false;
+    for (const std::uint8_t reg : kPaletteRegister)
+      if (v.dac[reg][0] | v.dac[reg][1] | v.dac[reg][2]) return false;
+    return true;
   }
 
   // --- Input ---
@@ -641,6 +680,7 @@ class WindowBackend final : public Backend {
   }
 
   void handle(const SDL_Event& e) {
+    busy_ = true;
     switch (e.type) {
       case SDL_QUIT:
         throw ProgramExit{1};
@@ -777,6 +817,8 @@ class WindowBackend final : public Backend {
   PaceClock clock_;
   std::int64_t cost_us_ = 0;  // the sum of the costs: the time a replay's clock would show
   std::int64_t last_events_ns_ = 0, last_events_due_ = 0, last_present_ns_ = 0;
+  std::int64_t lead_ns_ = kSleepAheadNs;  // how far machine time may run ahead before a sleep
+  mutable bool busy_ = false;              // the batch since the last sleep did more than poll
   std::int64_t refresh_ns_ = 1'000'000'000LL / 60;
 
   SDL_Window* window_ = nullptr;
