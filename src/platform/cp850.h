@@ -36,7 +36,7 @@ constexpr int from_unicode(char32_t cp) {
 }
 
 // Decodes one UTF-8 sequence at s[i] (advancing i); gives 0xFFFFFFFF for a malformed sequence,
-// having consumed one byte.
+// having consumed one byte (an overlong form: the whole of it).
 constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i++]);
   if (b0 < 0x80) return b0;
@@ -50,6 +50,9 @@ constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
     cp = (cp << 6) | (b & 0x3F);
     ++i;
   }
+  // An overlong form (E0 80 8A for a line feed) would smuggle in a character that the bytes do
+  // not show: only the shortest form counts.
+  if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) return 0xFFFFFFFF;
   return cp;
 }
 

@@ -145,6 +145,18 @@ TEST_F(Temes, Utf8AndCodePage850ReadAlike) {
   }
 }
 
+// "ÓÇè" in code page 850 is E0 80 8A, an overlong UTF-8 line feed: the file must stay code page 850
+// and keep its lines.
+TEST_F(Temes, OverlongUtf8IsNotUtf8) {
+  tema("T.TVK", "D\nA\xE0\x80\x8A" "B\nclau\n");
+  carregar();
+  EXPECT_EQ(sorteig(0), (std::set<Parella>{{"A\xE0\x80\x8A" "B", "clau"}}));
+  std::size_t i = 0;
+  EXPECT_EQ(cp850::decode_utf8("\xE0\x80\x8A", i), 0xFFFFFFFFu);
+  EXPECT_FALSE(cp850::valid_utf8("\xF0\x80\x80\x8A"));
+  EXPECT_TRUE(cp850::valid_utf8("\xE0\xA0\x80\xF0\x90\x80\x80"));  // the smallest three- and four-byte forms
+}
+
 TEST_F(Temes, Utf8ReadingLimitsCountCodePage850Characters) {
   std::string n85;
   for (int i = 0; i < 85; ++i) n85 += "Ñ";
