@@ -136,6 +136,13 @@ class PaceClock {
   std::int64_t due_ns() const { return due_; }
   std::int64_t ahead_ns(std::int64_t now_ns) const { return due_ - now_ns; }
   std::int64_t machine_us() const { return (due_ - start_) / 1000; }
+  // Forgets how far machine time has run ahead of the real clock, without changing machine time:
+  // from now on it is due at once.
+  void drop_lead(std::int64_t now_ns) {
+    if (due_ <= now_ns) return;
+    start_ -= due_ - now_ns;
+    due_ = now_ns;
+  }
 
  private:
   std::int64_t start_, due_;
