@@ -223,6 +223,16 @@ TEST(WindowPace, MachineTimeNeverRunsFastToCatchUp) {
   EXPECT_EQ(c.machine_us(), 200'000);
 }
 
+TEST(WindowPace, DroppedLeadKeepsMachineTime) {
+  PaceClock c(0);
+  c.advance(800'000, 0);  // a quiet stretch ran 0.8 s ahead
+  c.drop_lead(100'000'000);  // input at 0.1 s: due at once, the 0.8 s of machine time kept
+  EXPECT_EQ(c.ahead_ns(100'000'000), 0);
+  EXPECT_EQ(c.machine_us(), 800'000);
+  c.drop_lead(150'000'000);  // a clock already behind is left alone
+  EXPECT_EQ(c.due_ns(), 100'000'000);
+}
+
 int sign_changes(const std::vector<float>& v, std::size_t from, std::size_t to) {
   int n = 0;
   for (std::size_t i = from + 1; i < to; ++i) n += (v[i - 1] < 0) != (v[i] < 0);
