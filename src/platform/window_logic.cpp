@@ -434,4 +434,37 @@ void Recorder::keys(std::int64_t machine_us, const Codes& codes) {
   out_ << '\n' << std::flush;
 }
 
+// --- Keyboard set-up -------------------------------------------------------------------------
+
+namespace {
+
+std::string locale_key(std::string_view name) {
+  std::string out;
+  for (const char c : name)
+    if (c != '-') out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  return out;
+}
+
+}  // namespace
+
+bool locale_uses_utf8_compose(std::string_view compose_dir, std::string_view locale) {
+  if (locale.empty()) return false;
+  const std::string wanted = locale_key(locale);
+  while (!compose_dir.empty()) {
+    const std::size_t end = std::min(compose_dir.find('\n'), compose_dir.size());
+    std::string_view line = compose_dir.substr(0, end);
+    compose_dir.remove_prefix(std::min(end + 1, compose_dir.size()));
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t gap = line.find_first_of(" \t");
+    if (gap == std::string_view::npos) continue;
+    std::string_view file = line.substr(0, gap);
+    if (file.back() == ':') file.remove_suffix(1);
+    std::string_view name = line.substr(gap);
+    name.remove_prefix(std::min(name.find_first_not_of(" \t"), name.size()));
+    name = name.substr(0, name.find_first_of(" \t\r"));
+    if (locale_key(name) == wanted) return file == "en_US.UTF-8/Compose";
+  }
+  return false;
+}
+
 }  // namespace window_logic

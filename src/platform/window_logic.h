@@ -214,4 +214,11 @@ class Recorder {
   int x_ = -1, y_ = -1;
 };
 
+// --- Keyboard set-up -------------------------------------------------------------------------
+
+// True when libX11, for the locale named `locale` (as LC_ALL, LC_CTYPE or LANG give it), reads
+// the Compose table of the UTF-8 locales; `compose_dir` is the text of its compose.dir. Names
+// are compared without regard to case or hyphens ("ca_ES.utf8" is "ca_ES.UTF-8").
+bool locale_uses_utf8_compose(std::string_view compose_dir, std::string_view locale);
+
 }  // namespace window_logic

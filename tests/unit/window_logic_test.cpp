@@ -311,3 +311,18 @@ TEST(WindowRecord, WritesAReplayTheHeadlessBackendReads) {
 }
 
 }  // namespace
+
+TEST(WindowKeyboard, ShortComposeOnlyWhereTheUtf8TableWouldBeRead) {
+  const std::string dir =
+      "# comment\n"
+      "iso8859-1/Compose\t\tca_ES.ISO8859-1\n"
+      "en_US.UTF-8/Compose\t\tca_ES.UTF-8\n"
+      "en_US.UTF-8/Compose:\t\tes_ES.UTF-8\n"
+      "pt_BR.UTF-8/Compose:\t\tpt_BR.UTF-8\n";
+  const struct {
+    const char* locale;
+    bool uses;
+  } cases[] = {{"ca_ES.UTF-8", true}, {"es_ES.UTF-8", true}, {"ca_ES.utf8", true},
+               {"ca_ES.ISO8859-1", false}, {"pt_BR.UTF-8", false}, {"fr_FR.UTF-8", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(locale_uses_utf8_compose(dir, c.locale), c.uses) << c.locale;
+}

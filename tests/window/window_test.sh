@@ -37,7 +37,8 @@ export XDG_DATA_HOME="$work/data"
 mkdir -p "$XDG_DATA_HOME/quilm"
 printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/0PROVA.TVK"
 
-QUILM_RECORD="$work/recorded.txt" SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
+# A desktop's UTF-8 locale, whose dead keys the program types with its own short Compose table.
+LANG=C.UTF-8 LC_ALL= LC_CTYPE= QUILM_RECORD="$work/recorded.txt" SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
 game=$!
 win=$(xdotool search --sync --onlyvisible --name Quilm | head -n 1)
 [ -n "$win" ] || fail "no window"
@@ -103,11 +104,13 @@ echo "ok: the letter A is on the board"
 xdotool key --window "$win" Return   # the end-of-game panel
 sleep 5                              # the end tune, then the scroll and the name field
 xdotool type --window "$win" --delay 80 "Quim"
+xdotool key --window "$win" --delay 80 dead_tilde n   # a dead key: the name field takes ñ
 xdotool key --window "$win" Return
 sleep 1
 shot halloffame
 expect "hall of fame: the paper is white" "$(pixel halloffame 300 350)" '$r -gt 200 -a $g -gt 200 -a $b -gt 200'
 grep -q "Quim" "$XDG_DATA_HOME/quilm/LETRAS" || fail "the name is not in LETRAS"
+LC_ALL=C grep -q "$(printf 'Quim\244')" "$XDG_DATA_HOME/quilm/LETRAS" || fail "the dead key did not type ñ"
 echo "ok: LETRAS holds the name"
 
 click 595 451    # NO: the closing screen

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,10 +27,45 @@
 #include "platform/graphics.h"
 #include "platform/window_logic.h"
 
+#ifndef QUILM_COMPOSE_REL
+#define QUILM_COMPOSE_REL ""  // built without a short Compose table
+#endif
+
 namespace machine {
 namespace {
 
 using namespace window_logic;
+
+// libX11 reads the locale's whole Compose table when a window opens its keyboard, ~8 ms of
+// start-up for the UTF-8 locales; quilm.XCompose, made at build time, holds just the sequences
+// that type what the game takes. Used only where that table would be read, and never in place
+// of a table of the player's own.
+void use_short_compose() {
+  namespace fs = std::filesystem;
+  if (std::getenv("XCOMPOSEFILE")) return;
+  std::error_code ec;
+  const char* home = std::getenv("HOME");
+  if (home && fs::exists(fs::path(home) / ".XCompose", ec)) return;
+  const char* locale = nullptr;
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) {
+      locale = v;
+      break;
+    }
+  if (!locale) return;
+  const char* x_locales = std::getenv("XLOCALEDIR");
+  std::ifstream dir(fs::path(x_locales && *x_locales ? x_locales : "/usr/share/X11/locale") / "compose.dir");
+  const std::string text{std::istreambuf_iterator<char>(dir), std::istreambuf_iterator<char>()};
+  if (!locale_uses_utf8_compose(text, locale)) return;
+  const fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path();
+  if (ec) return;
+  for (const fs::path& table : {bin / "quilm.XCompose", bin / QUILM_COMPOSE_REL}) {
+    if (fs::is_regular_file(table, ec)) {
+      setenv("XCOMPOSEFILE", table.c_str(), 0);
+      return;
+    }
+  }
+}
 
 std::int64_t clock_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -47,6 +84,7 @@ constexpr std::int64_t kSleepAheadNs = 10 * kMs;
 // idle game wakes about once a second; input, drawing, sound or a look at the clock bring the lead
 // back to kSleepAheadNs at once, and input during a long sleep ends it.
 constexpr std::int64_t kQuietAheadNs = 1000 * kMs;
+constexpr std::int64_t kDarkSkipNs = 300 * kMs;  // machine time a dark screen may skip
 constexpr std::int64_t kEventsEveryNs = 8 * kMs;  // input is taken in at least this often while busy
 constexpr std::int64_t kAudioLatencyNs = 30 * kMs;
 constexpr std::int64_t kAudioIdleNs = 2000 * kMs;  // silence after which the audio stream pauses
@@ -306,7 +344,11 @@ class WindowBackend final : public Backend {
 
   void pace(std::int64_t us) override {
     cost_us_ += us;
-    const std::int64_t now = clock_ns();
+    // While running ahead on a quiet lead, the time last read stands in for the clock until it
+    // says that a sleep is due: reading the clock at every empty poll was most of an idle game's
+    // cost, and a stale time only makes the run ahead look longer than it is.
+    std::int64_t now = last_now_ns_;
+    if (lead_ns_ <= kSleepAheadNs || clock_.due_ns() + us * 1000 - now > lead_ns_) now = last_now_ns_ = clock_ns();
     clock_.advance(us, now);
     if (!window_) {
       const std::int64_t ahead = clock_.ahead_ns(now);
@@ -316,9 +358,16 @@ class WindowBackend final : public Backend {
     const bool quiet_lead = lead_ns_ > kSleepAheadNs;
     if ((!quiet_lead && clock_.due_ns() - last_events_due_ >= kEventsEveryNs) || now - last_events_ns_ >= kEventsEveryNs)
       take_events(now);
-    if (screen_dark()) {  // a screen drawn in the dark is not seen: no need to wait for it
-      clock_.drop_lead(now);
-      return;
+    // A screen drawn in the dark is not seen: no need to wait for it. Up to a limit, so that a
+    // wait or a poll for input in the dark keeps its time and does not spin.
+    if (screen_dark()) {
+      if (dark_skipped_ns_ < kDarkSkipNs) {
+        dark_skipped_ns_ += std::max<std::int64_t>(0, clock_.ahead_ns(now));
+        clock_.drop_lead(now);
+        return;
+      }
+    } else {
+      dark_skipped_ns_ = 0;
     }
     if (quiet_lead && picture_stale()) {  // what quiet time drew is shown at its own time
       lead_ns_ = kSleepAheadNs;
@@ -340,6 +389,8 @@ class WindowBackend final : public Backend {
   }
 
   bool open_graphics() override {
+    blank_since_mode_set_ = true;
+    blank_checked_changes_ = state().video.changes - 1;
     if (window_) {
       full_redraw_ = true;
       return true;
@@ -349,7 +400,7 @@ class WindowBackend final : public Backend {
       video_failed_ = true;
       return false;
     }
-    present();
+    show_black();
     return true;
   }
 
@@ -390,6 +441,7 @@ class WindowBackend final : public Backend {
   // --- Window and picture ---
 
   bool open_window() {
+    use_short_compose();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_up_ = true;
     if (!visible_driver()) {
@@ -551,6 +603,17 @@ class WindowBackend final : public Backend {
     last_present_ns_ = clock_ns();
   }
 
+  // The first frame of a new window: a mode set leaves every pixel in colour 0 of the standard
+  // palette, black, so the window shows black at once and the picture is converted at the next
+  // present.
+  void show_black() {
+    if (!prepare_surface()) return;
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window_);
+    full_redraw_ = true;
+    last_present_ns_ = clock_ns() - refresh_ns_;  // a stand-in: the first picture may follow at once
+  }
+
   // Scales the dirty picture rows into the surface.
   void scale_into(SDL_Surface* target) {
     const Layout& l = layout_;
@@ -648,13 +711,24 @@ class WindowBackend final : public Backend {
     }
   }
 
-  // True while every colour the screen shows is black (before a fade in).
-  bool screen_dark() const {
+  // True while the screen shows nothing but black: every colour black (before a fade in), or,
+  // since the last mode set, every pixel still in a black colour 0.
+  bool screen_dark() {
     const auto& v = state().video;
     if (v.mode != Mode::Graphics) return false;
-    for (const std::uint8_t reg : kPaletteRegister)
-      if (v.dac[reg][0] | v.dac[reg][1] | v.dac[reg][2]) return false;
-    return true;
+    const auto black = [&v](int index) {
+      const std::uint8_t* rgb = v.dac[kPaletteRegister[index]];
+      return (rgb[0] | rgb[1] | rgb[2]) == 0;
+    };
+    bool all_black = true;
+    for (int i = 0; i < 16 && all_black; ++i) all_black = black(i);
+    if (all_black || !blank_since_mode_set_) return all_black;
+    if (v.changes != blank_checked_changes_) {
+      blank_checked_changes_ = v.changes;
+      const auto end = v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
+      blank_since_mode_set_ = std::all_of(v.pixels.begin(), end, [](std::uint8_t p) { return p == 0; });
+    }
+    return blank_since_mode_set_ && black(0);
   }
 
   // --- Input ---
@@ -818,6 +892,10 @@ class WindowBackend final : public Backend {
   std::int64_t cost_us_ = 0;  // the sum of the costs: the time a replay's clock would show
   std::int64_t last_events_ns_ = 0, last_events_due_ = 0, last_present_ns_ = 0;
   std::int64_t lead_ns_ = kSleepAheadNs;  // how far machine time may run ahead before a sleep
+  std::int64_t last_now_ns_ = 0;          // the clock as pace() last read it
+  std::int64_t dark_skipped_ns_ = 0;        // machine time skipped since the screen went dark
+  bool blank_since_mode_set_ = false;      // no pixel has left colour 0 since the mode set
+  std::uint64_t blank_checked_changes_ = 0;
   mutable bool busy_ = false;              // the batch since the last sleep did more than poll
   std::int64_t refresh_ns_ = 1'000'000'000LL / 60;
 
