@@ -38,7 +38,7 @@ void spend_pixels(std::int64_t pixels) {
   }
 }
 
-void empty_poll() { g_backend->pace(cost::kEmptyPollUs); }
+void empty_poll() { g_backend->empty_poll(); }
 
 int run(int argc, char** argv, Entry entry, WindowFactory make_window) {
   std::signal(SIGINT, on_interrupt);

@@ -85,6 +85,10 @@ class Backend {
   // (A replay whose script has run out ends the program here with status 3.)
   virtual void input_wanted() {}
 
+  // The program polled the mouse, the keyboard or the clock and found nothing new: the poll's
+  // cost. (A window whose program has done nothing else for a while waits for input here.)
+  virtual void empty_poll() { pace(cost::kEmptyPollUs); }
+
   // Machine time since start, in microseconds, and the clock in seconds since 1970.
   virtual std::int64_t now_us() const = 0;
   virtual std::int64_t clock_seconds() const = 0;

@@ -80,10 +80,14 @@ constexpr std::int64_t kMs = 1'000'000;
 // a core.
 constexpr std::int64_t kSleepAheadNs = 10 * kMs;
 // While the program only polls for input that does not come (a screen waiting for a click or a
-// key), the lead it may run ahead of the real clock doubles at every sleep up to this, so that an
-// idle game wakes about once a second; input, drawing, sound or a look at the clock bring the lead
-// back to kSleepAheadNs at once, and input during a long sleep ends it.
+// key), the lead it may run ahead of the real clock doubles at every sleep up to this; input,
+// drawing, sound or a look at the clock bring the lead back to kSleepAheadNs at once, and input
+// during a long sleep ends it. Once the lead has grown to this, the program has polled in vain for
+// over two seconds with nothing to show for it, and its next empty poll waits for input (up to
+// kIdleWaitMs) and costs the time it waited: an idle game wakes for nothing. Nothing can tell
+// but the count of polls, and the loops that count them (the name cursor) draw, which ends it.
 constexpr std::int64_t kQuietAheadNs = 1000 * kMs;
+constexpr int kIdleWaitMs = 60'000;
 constexpr std::int64_t kDarkSkipNs = 300 * kMs;  // machine time a dark screen may skip
 constexpr std::int64_t kEventsEveryNs = 8 * kMs;  // input is taken in at least this often while busy
 constexpr std::int64_t kAudioLatencyNs = 30 * kMs;
@@ -380,6 +384,27 @@ class WindowBackend final : public Backend {
       busy_ = false;
       sleep_until_due();
     }
+  }
+
+  void empty_poll() override {
+    if (!window_ || lead_ns_ < kQuietAheadNs) {
+      pace(cost::kEmptyPollUs);
+      return;
+    }
+    const std::int64_t start = clock_ns();
+    clock_.drop_lead(start);
+    if (full_redraw_ || surface_stale_ || picture_stale() || pointer_look() != shown_pointer_) present();
+    release_late();
+    SDL_Event e;
+    const bool woken = SDL_WaitEventTimeout(&e, kIdleWaitMs);
+    // The poll lasted as long as the wait, and what woke it comes at its end.
+    const std::int64_t waited_us = std::max<std::int64_t>(cost::kEmptyPollUs, (clock_ns() - start) / 1000);
+    cost_us_ += waited_us;
+    clock_.advance(waited_us, clock_ns());
+    if (woken) handle(e);
+    drain_events();
+    events_taken(clock_ns());
+    pace(0);
   }
 
   std::int64_t now_us() const override { return clock_.machine_us(); }
@@ -699,11 +724,12 @@ class WindowBackend final : public Backend {
       if (ahead < kMs) return;
       SDL_Event e;
       release_late();
+      const bool quiet = lead_ns_ > kSleepAheadNs;
       const bool woken = SDL_WaitEventTimeout(&e, static_cast<int>(ahead / kMs));
       if (woken) handle(e);
       drain_events();  // the wait has just fetched what there was
       events_taken(clock_ns());
-      if (woken && lead_ns_ > kSleepAheadNs) {  // input ends a long sleep: the program answers now
+      if (woken && quiet) {  // input ends a long sleep: the program answers now
         lead_ns_ = kSleepAheadNs;
         clock_.drop_lead(clock_ns());
         return;
@@ -755,6 +781,7 @@ class WindowBackend final : public Backend {
 
   void handle(const SDL_Event& e) {
     busy_ = true;
+    lead_ns_ = kSleepAheadNs;  // polls cost their own time again at once
     switch (e.type) {
       case SDL_QUIT:
         throw ProgramExit{1};
