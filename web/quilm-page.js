@@ -59,7 +59,10 @@
 
   // --- Input, queued for the program as [kind, a, b, c, key] (see browser.cpp) ---
   var input = [];
-  function queue(e) { if (input.length < 512) input.push(e); }  // nobody reads it once the program ends
+  function queue(e) {
+    if (input.length < 512) input.push(e);  // nobody reads it once the program ends
+    if (Module.quilmWake) Module.quilmWake();  // the program waits for input: it comes now
+  }
   function picturePoint(e) {
     var r = canvas.getBoundingClientRect();
     var x = Math.floor((e.clientX - r.left) * canvas.width / r.width);

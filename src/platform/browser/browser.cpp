@@ -30,6 +30,12 @@ constexpr std::int64_t kBusyYieldNs = 33 * kMs;
 constexpr std::int64_t kFrameNs = 15 * kMs;       // frames come at most this often
 constexpr std::size_t kKeyBufferBytes = 32;       // about the BIOS's 15 keystrokes
 constexpr std::int64_t kShortestClickUs = 20'000; // machine time a press is held at least
+// After this much machine time of nothing but empty polls (no input, drawing, sound or clock
+// read), the next empty poll waits for input, up to kIdleWaitMs, and costs the time it waited:
+// an idle page then costs the browser nothing. Nothing can tell but the count of polls, and the
+// one loop that counts them (the name cursor) draws every half second.
+constexpr std::int64_t kIdleAfterUs = 2'000'000;
+constexpr int kIdleWaitMs = 60'000;
 
 std::int64_t clock_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
 
@@ -49,6 +55,22 @@ EM_JS(int, quilm_next_event, (int* out, char* key, int key_size), {
   HEAP32[(out >> 2) + 2] = e[3] | 0;
   stringToUTF8(e[0] == 4 ? String(e[4]) : "", key, key_size);
   return e[0];
+});
+
+// Waits until the page queues input, or `ms` pass.
+EM_ASYNC_JS(void, quilm_wait_input, (int ms), {
+  if (Module.quilmInput && Module.quilmInput.length) return;
+  await new Promise(function(resolve) {
+    var timer = setTimeout(function() {
+      Module.quilmWake = null;
+      resolve();
+    }, ms);
+    Module.quilmWake = function() {
+      clearTimeout(timer);
+      Module.quilmWake = null;
+      resolve();
+    };
+  });
 });
 
 EM_JS(void, quilm_present, (const void* rgba, int w, int h), {
@@ -176,19 +198,31 @@ class BrowserBackend final : public Backend {
   }
 
   void pace(std::int64_t us) override {
-    cost_us_ += us;
-    const std::int64_t now = clock_ns();
-    clock_.advance(us, now);
-    release_late();
-    if (clock_.ahead_ns(now) > kSleepAheadNs) {
-      sleep_until_due();
-    } else if (now - last_yield_ns_ > kBusyYieldNs) {
-      yield(0);
+    idle_us_ = 0;
+    pace_for(us);
+  }
+
+  void empty_poll() override {
+    const auto& s = state();
+    if (s.video.changes != idle_video_ || s.text.changes != idle_text_) {
+      idle_video_ = s.video.changes;
+      idle_text_ = s.text.changes;
+      idle_us_ = 0;
     }
+    const std::int64_t idle = idle_us_;
+    active_ = false;
+    if (idle >= kIdleAfterUs)
+      wait_for_input();
+    else
+      pace_for(cost::kEmptyPollUs);
+    idle_us_ = active_ ? 0 : idle + cost::kEmptyPollUs;
   }
 
   std::int64_t now_us() const override { return clock_.machine_us(); }
-  std::int64_t clock_seconds() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
+  std::int64_t clock_seconds() const override {
+    active_ = true;  // the program keeps time
+    return static_cast<std::int64_t>(std::time(nullptr));
+  }
 
   bool open_graphics() override {
     stale_ = true;
@@ -198,6 +232,7 @@ class BrowserBackend final : public Backend {
   void close_graphics() override { stale_ = true; }
 
   void speaker_changed() override {
+    active_ = true;
     quilm_tone(static_cast<int>(state().speaker_hz), static_cast<double>(clock_.due_ns()) / 1e6);
   }
 
@@ -210,6 +245,37 @@ class BrowserBackend final : public Backend {
 
  private:
   // --- Time ---
+
+  void pace_for(std::int64_t us) {
+    cost_us_ += us;
+    const std::int64_t now = clock_ns();
+    clock_.advance(us, now);
+    release_late();
+    if (clock_.ahead_ns(now) > kSleepAheadNs) {
+      sleep_until_due();
+    } else if (now - last_yield_ns_ > kBusyYieldNs) {
+      yield(0);
+    }
+  }
+
+  // The program has polled in vain for a while: this poll lasts until input comes, and what
+  // came arrives at its end.
+  void wait_for_input() {
+    present_if_changed(true);
+    if (files_dirty_) {
+      files_dirty_ = false;
+      quilm_save_files();
+    }
+    const std::int64_t start = clock_ns();
+    clock_.drop_lead(start);
+    quilm_wait_input(kIdleWaitMs);
+    const std::int64_t waited_us = std::max<std::int64_t>(cost::kEmptyPollUs, (clock_ns() - start) / 1000);
+    cost_us_ += waited_us;
+    clock_.advance(waited_us, clock_ns());
+    last_yield_ns_ = clock_ns();
+    release_late();
+    take_events();
+  }
 
   void sleep_until_due() {
     for (;;) {
@@ -318,6 +384,7 @@ class BrowserBackend final : public Backend {
     for (;;) {
       const int kind = quilm_next_event(v, key, sizeof key);
       if (kind == kNone) return;
+      active_ = true;
       handle(kind, v, key);
     }
   }
@@ -384,6 +451,9 @@ class BrowserBackend final : public Backend {
   std::int64_t pressed_at_us_ = -kShortestClickUs;
   std::uint16_t released_late_ = 0;
   bool files_dirty_ = false;
+  std::int64_t idle_us_ = 0;  // machine time of empty polls since anything happened
+  std::uint64_t idle_video_ = 0, idle_text_ = 0;
+  mutable bool active_ = false;  // input, sound or a clock read since the poll began
 
   std::vector<std::uint32_t> picture_;  // the screen as RGBA, without the pointer
   std::vector<std::uint32_t> frame_;    // what goes to the canvas
