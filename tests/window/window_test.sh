@@ -72,7 +72,7 @@ expect() {  # what "r g b" test
   echo "ok: $what ($r $g $b)"
 }
 
-sleep 2
+sleep 4   # long enough for the waiting title screen to go idle: the key below must wake it
 shot title
 expect "title screen: a key face is light grey" "$(pixel title 20 420)" '$r -gt 120 -a $r -eq $g -a $g -eq $b'
 expect "title screen: the frame is red" "$(pixel title 0 240)" '$r -gt 100 -a $g -lt 40'
