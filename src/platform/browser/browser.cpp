@@ -261,11 +261,7 @@ class BrowserBackend final : public Backend {
   // The program has polled in vain for a while: this poll lasts until input comes, and what
   // came arrives at its end.
   void wait_for_input() {
-    present_if_changed(true);
-    if (files_dirty_) {
-      files_dirty_ = false;
-      quilm_save_files();
-    }
+    before_waiting(true);
     const std::int64_t start = clock_ns();
     clock_.drop_lead(start);
     quilm_wait_input(kIdleWaitMs);
@@ -285,14 +281,20 @@ class BrowserBackend final : public Backend {
     }
   }
 
-  // Shows the screen, saves files written since the last yield (after the game's rename), lets the
-  // browser run for `ns`, and takes in what the player did meanwhile.
-  void yield(std::int64_t ns) {
-    present_if_changed(ns >= kFrameNs);
+  // What the page must have before the program lets the browser run: the screen (at once when
+  // `long_wait`, else at the frame rate) and the files written since the last wait.
+  void before_waiting(bool long_wait) {
+    present_if_changed(long_wait);
     if (files_dirty_) {
       files_dirty_ = false;
       quilm_save_files();
     }
+  }
+
+  // Shows the screen, saves files written since the last yield (after the game's rename), lets the
+  // browser run for `ns`, and takes in what the player did meanwhile.
+  void yield(std::int64_t ns) {
+    before_waiting(ns >= kFrameNs);
     emscripten_sleep(static_cast<unsigned>(ns / kMs));
     last_yield_ns_ = clock_ns();
     take_events();

@@ -393,7 +393,7 @@ class WindowBackend final : public Backend {
     }
     const std::int64_t start = clock_ns();
     clock_.drop_lead(start);
-    if (full_redraw_ || surface_stale_ || picture_stale() || pointer_look() != shown_pointer_) present();
+    if (present_due()) present();
     release_late();
     SDL_Event e;
     const bool woken = SDL_WaitEventTimeout(&e, kIdleWaitMs);
@@ -560,9 +560,12 @@ class WindowBackend final : public Backend {
     return s.text.changes != shown_text_changes_;
   }
 
+  bool present_due() const {
+    return full_redraw_ || surface_stale_ || picture_stale() || pointer_look() != shown_pointer_;
+  }
+
   void maybe_present(std::int64_t now) {
-    if (now - last_present_ns_ < refresh_ns_) return;
-    if (full_redraw_ || surface_stale_ || picture_stale() || pointer_look() != shown_pointer_) present();
+    if (now - last_present_ns_ >= refresh_ns_ && present_due()) present();
   }
 
   // Converts the rows of the screen that changed since the last present through the colour
@@ -729,8 +732,7 @@ class WindowBackend final : public Backend {
       if (woken) handle(e);
       drain_events();  // the wait has just fetched what there was
       events_taken(clock_ns());
-      if (woken && quiet) {  // input ends a long sleep: the program answers now
-        lead_ns_ = kSleepAheadNs;
+      if (woken && quiet) {  // input ends a long sleep (handle() has reset the lead): answer now
         clock_.drop_lead(clock_ns());
         return;
       }
