@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, playing and testing Quilm need, if any is missing.
 # Quick when nothing is missing. Usage: scripts/deps.sh [play|web|test]
 set -eu
-need="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux"
+need="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-setup-linux libx11-data"
 web="emscripten nodejs npm"
 case "${1:-play}" in
   web) need="$need $web" ;;
