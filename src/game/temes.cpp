@@ -89,13 +89,10 @@ bool llegir_fitxer(const std::string& nom, Text& text) {
   }
   const auto z = b.find('\x1A');
   if (z != std::string::npos) b.resize(z);
-  const bool bom = b.size() >= 3 && b.compare(0, 3, "\xEF\xBB\xBF") == 0;
-  bool alts = false;
-  for (unsigned char c : b) alts |= c > 127;
-  if (bom)
-    b = cp850::from_utf8(std::string_view(b).substr(3));
-  else if (alts && cp850::valid_utf8(b))
-    b = cp850::from_utf8(b);
+  if (cp850::file_is_utf8(b)) {
+    const bool bom = b.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    b = cp850::from_utf8(std::string_view(b).substr(bom ? 3 : 0));
+  }
   text.bytes = std::move(b);
   text.pos = 0;
   return true;

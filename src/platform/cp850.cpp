@@ -12,6 +12,20 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
+bool file_is_utf8(std::string_view b) {
+  if (b.size() >= 3 && b.compare(0, 3, "\xEF\xBB\xBF") == 0) return true;
+  bool high = false;
+  std::size_t i = 0;
+  while (i < b.size()) {
+    const bool ascii = static_cast<unsigned char>(b[i]) < 128;
+    const char32_t cp = decode_utf8(b, i);
+    if (ascii) continue;
+    if (cp == 0xFFFFFFFF || from_unicode(cp) < 0) return false;
+    high = true;
+  }
+  return high;
+}
+
 std::string from_utf8(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

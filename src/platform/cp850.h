@@ -59,6 +59,12 @@ constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
 // True when s is well-formed UTF-8 throughout.
 bool valid_utf8(std::string_view s);
 
+// True when a text file's bytes are to be read as UTF-8: they start with the byte-order mark, or
+// they hold bytes above 127, are valid UTF-8 throughout and every character they decode to has a
+// code page 850 form. Otherwise they are code page 850 as they stand (ÍÑIGO, D6 A5 49 47 4F, is
+// valid UTF-8 by chance, but decodes to a character code page 850 lacks).
+bool file_is_utf8(std::string_view bytes);
+
 // UTF-8 to code page 850; characters without a code page 850 form become '?'.
 std::string from_utf8(std::string_view utf8);
 

@@ -160,7 +160,7 @@ TEST_F(Temes, OverlongUtf8IsNotUtf8) {
 TEST_F(Temes, Utf8ReadingLimitsCountCodePage850Characters) {
   std::string n85;
   for (int i = 0; i < 85; ++i) n85 += "Ñ";
-  tema("T.TVK", "D\n" + n85 + "\n€ i ☃\n");
+  tema("T.TVK", "\xEF\xBB\xBF" "D\n" + n85 + "\n€ i ☃\n");  // the mark: UTF-8 even with €
   carregar();
   const auto s = sorteig(0, 1);
   ASSERT_EQ(s.size(), 1u);
