@@ -103,8 +103,17 @@ int getch() {
   return c;
 }
 
+void dos_set_muted(bool on) {
+  if (on) nosound();
+  state().muted = on;
+}
+
+bool dos_muted() { return state().muted; }
+
+const char* dos_program_name() { return state().program_name.c_str(); }
+
 void sound(unsigned hz) {
-  if (hz <= 18 || state().speaker_hz == hz) return;
+  if (hz <= 18 || state().speaker_hz == hz || state().muted) return;
   state().speaker_hz = hz;
   machine::backend().speaker_changed();
 }

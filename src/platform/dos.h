@@ -38,6 +38,11 @@ int getch();
 void sound(unsigned hz);
 void nosound();
 
+// Sound off, a comfort the original never had: while it is on, the speaker stays silent (a tone
+// sounding when it is turned on stops). The key Alt+S (codes 0 31) toggles it while playing.
+void dos_set_muted(bool on);
+bool dos_muted();
+
 // A wait of ms milliseconds of machine time.
 void delay(unsigned ms);
 
@@ -60,6 +65,10 @@ void text_write(const char* cp850);
 
 // Flushes a file written with the C library and commits it to the disk; false on failure.
 bool dos_commit_file(std::FILE* f);
+
+// The command that starts this program here (the last part of argv[0], "quilm"), or an empty
+// text in the browser, where the page chooses the language.
+const char* dos_program_name();
 
 // Ends the program with the given exit status. Never returns.
 [[noreturn]] void dos_exit(int status);

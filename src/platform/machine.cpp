@@ -42,6 +42,10 @@ void empty_poll() { g_backend->empty_poll(); }
 
 int run(int argc, char** argv, Entry entry, WindowFactory make_window) {
   std::signal(SIGINT, on_interrupt);
+  if (argc > 0 && argv[0] && *argv[0]) {
+    const std::string a = argv[0];
+    state().program_name = a.substr(a.find_last_of('/') + 1);
+  }
   int status = 0;
   try {
     const char* script = std::getenv("QUILM_SCRIPT");

@@ -58,6 +58,8 @@ struct Machine {
   Mouse mouse;
   std::deque<std::uint8_t> keys;           // the keyboard buffer, oldest first
   unsigned speaker_hz = 0;                 // 0: silent
+  bool muted = false;                      // sound off: the speaker stays silent
+  std::string program_name = "quilm";     // the command that starts the program here
   std::size_t heap_limit = 400 * 1024;     // bytes the far heap can give in all
   std::size_t heap_used = 0;
 };
