@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/cp850.h"
+#include "platform/core.h"
 #include "platform/machine.h"
 
 using machine::state;
@@ -45,7 +46,7 @@ void mouse_service(REGS* r) {
       return;
     case 3:
       machine::empty_poll();
-      machine::backend().input_wanted();
+      machine::input_wanted();
       r->x.bx = m.buttons;
       r->x.cx = static_cast<std::uint16_t>(m.x);
       r->x.dx = static_cast<std::uint16_t>(m.y);
@@ -84,7 +85,7 @@ int kbhit() {
   if (!keys.empty()) return 1;
   machine::empty_poll();
   if (!keys.empty()) return 1;
-  machine::backend().input_wanted();
+  machine::input_wanted();
   return keys.empty() ? 0 : 1;
 }
 
@@ -92,10 +93,10 @@ int getch() {
   auto& keys = state().keys;
   while (keys.empty()) {
     if (state().video.mode == machine::Mode::Text) {
-      if (!machine::backend().wait_text_key()) return 13;  // no source of keys: the wait ends
+      if (!machine::wait_text_key()) return 13;  // no source of keys: the wait ends
     } else {
       machine::empty_poll();
-      if (keys.empty()) machine::backend().input_wanted();
+      if (keys.empty()) machine::input_wanted();
     }
   }
   const int c = keys.front();
@@ -115,20 +116,20 @@ const char* dos_program_name() { return state().program_name.c_str(); }
 void sound(unsigned hz) {
   if (hz <= 18 || state().speaker_hz == hz || state().muted) return;
   state().speaker_hz = hz;
-  machine::backend().speaker_changed();
+  machine::speaker_changed();
 }
 
 void nosound() {
   if (state().speaker_hz == 0) return;
   state().speaker_hz = 0;
-  machine::backend().speaker_changed();
+  machine::speaker_changed();
 }
 
 void delay(unsigned ms) { machine::spend_us(static_cast<std::int64_t>(ms) * 1000); }
 
 std::int32_t dos_time() {
   machine::empty_poll();
-  return static_cast<std::int32_t>(machine::backend().clock_seconds());
+  return static_cast<std::int32_t>(machine::clock_seconds());
 }
 
 int dos_rand() {
@@ -186,7 +187,7 @@ void text_write(const char* cp) {
 
 bool dos_commit_file(std::FILE* f) {
   if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) return false;
-  machine::backend().file_committed();
+  machine::file_committed();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/fonts.h"
+#include "platform/core.h"
 #include "platform/machine.h"
 
 namespace {
@@ -311,7 +312,7 @@ void initgraph(int* driver, int* mode, const char*) {
   const int m = (mode && *mode == VGAMED) ? VGAMED : VGAHI;
   v.mode = machine::Mode::Graphics;
   v.height = m == VGAMED ? 350 : machine::kMaxHeight;
-  if (!machine::backend().open_graphics()) {
+  if (!machine::open_display()) {
     v.mode = machine::Mode::Text;
     v.height = machine::kMaxHeight;
     g.result = grNotDetected;
@@ -330,7 +331,7 @@ void closegraph() {
   auto& v = video();
   v.mode = machine::Mode::Text;
   ++v.changes;
-  machine::backend().close_graphics();
+  machine::display_closed();
 }
 
 int graphresult() {

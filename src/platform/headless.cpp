@@ -1,8 +1,11 @@
-// The headless backend: a virtual clock, a script of input run alongside the program, PNG shots
-// and a log of the speaker.
+// The headless host: machine time as its clock, a script of input run through the core's input,
+// PNG shots of the screen and of the frames shown, and a log of the speaker.
 #include "platform/headless.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,27 +13,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
-#include "platform/fonts.h"
 #include "platform/graphics.h"
 
 namespace machine {
 
 namespace {
 
-enum class Op { Move, Down, Up, Keys, Shot };
+enum class Op { Move, Down, Up, Keys, Shot, Frame };
 
 struct Command {
-  std::int64_t at_us;  // virtual time at which it runs
+  std::int64_t at_us;  // machine time at which it runs
   Op op;
   int a = 0, b = 0;    // move: x, y; down/up: button bit
-  std::string data;    // keys: the codes; shot: the file
+  std::string data;    // keys: the codes; shot, frame: the file
   int line = 0;
 };
 
@@ -71,14 +72,27 @@ int button_bit(const std::vector<std::string_view>& w, int line) {
   bad(line, "expected '" + std::string(w[0]) + "' or '" + std::string(w[0]) + " right'");
 }
 
+// Typed text as code page 850 codes; a character with no code page 850 form types nothing, as
+// on the keyboard.
+std::string typed(std::string_view utf8) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const int c = cp850::from_unicode(cp850::decode_utf8(utf8, i));
+    if (c >= 0) out.push_back(static_cast<char>(c));
+  }
+  return out;
+}
+
 // Parses the script; `nomouse` and `heap` go straight into the machine.
-std::vector<Command> parse(const std::string& text, std::int64_t& end_us) {
+std::vector<Command> parse(std::string_view text, std::int64_t& end_us) {
   std::vector<Command> out;
   std::int64_t at = 0;
-  std::istringstream in(text);
-  std::string raw;
   int line = 0;
-  while (std::getline(in, raw)) {
+  while (!text.empty()) {
+    const std::size_t nl = std::min(text.find('\n'), text.size());
+    const std::string_view raw = text.substr(0, nl);
+    text.remove_prefix(std::min(nl + 1, text.size()));
     ++line;
     std::string_view s = trim(raw);
     if (s.empty() || s.front() == '#') continue;
@@ -86,13 +100,13 @@ std::vector<Command> parse(const std::string& text, std::int64_t& end_us) {
     const std::string_view verb = s.substr(0, sp);
     if (verb == "type") {
       const std::string_view rest = sp == std::string_view::npos ? "" : s.substr(sp + 1);
-      out.push_back({at, Op::Keys, 0, 0, cp850::from_utf8(rest), line});
+      out.push_back({at, Op::Keys, 0, 0, typed(rest), line});
       continue;
     }
     if (const auto hash = s.find(" #"); hash != std::string_view::npos) s = trim(s.substr(0, hash));
     const auto w = words(s);
     if (verb == "wait" && w.size() == 2) {
-      at += number(w[1], line, 0, 1LL << 40) * 1000;
+      at += number(w[1], line, 0, kMaxWaitMs) * 1000;
     } else if (verb == "move" && w.size() == 3) {
       out.push_back({at, Op::Move, int(number(w[1], line, -32768, 32767)), int(number(w[2], line, -32768, 32767)), {}, line});
     } else if (verb == "click" && w.size() == 3) {
@@ -106,8 +120,8 @@ std::vector<Command> parse(const std::string& text, std::int64_t& end_us) {
       std::string codes;
       for (std::size_t i = 1; i < w.size(); ++i) codes.push_back(static_cast<char>(number(w[i], line, 0, 255)));
       out.push_back({at, Op::Keys, 0, 0, codes, line});
-    } else if (verb == "shot" && w.size() >= 2) {
-      out.push_back({at, Op::Shot, 0, 0, std::string(trim(s.substr(sp + 1))), line});
+    } else if ((verb == "shot" || verb == "frame") && w.size() >= 2) {
+      out.push_back({at, verb == "shot" ? Op::Shot : Op::Frame, 0, 0, std::string(trim(s.substr(sp + 1))), line});
     } else if (verb == "nomouse" && w.size() == 1) {
       state().mouse.present = false;
     } else if (verb == "heap" && w.size() == 2) {
@@ -120,99 +134,171 @@ std::vector<Command> parse(const std::string& text, std::int64_t& end_us) {
   return out;
 }
 
+// A little grace after the script's last wait, so that a program that only looks whether more
+// keys wait before it ends is not taken for one that waits.
 constexpr std::int64_t kGraceUs = 50'000;
 
-class Headless final : public Backend {
+bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height) {
+  // Never through a file that is not a plain one (a device, a pipe), and never half written:
+  // a scratch file of our own beside it, renamed into place.
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  std::string scratch = path + ".XXXXXX";
+  const int fd = mkstemp(scratch.data());
+  if (fd < 0) return false;
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    unlink(scratch.c_str());
+    return false;
+  }
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(width);
+  img.height = static_cast<png_uint_32>(height);
+  img.format = PNG_FORMAT_RGB;
+  bool ok = png_image_write_to_stdio(&img, f, 0, rgb.data(), 0, nullptr) != 0;
+  ok = std::fclose(f) == 0 && ok;
+  ok = ok && chmod(scratch.c_str(), 0644) == 0 && std::rename(scratch.c_str(), path.c_str()) == 0;
+  if (!ok) unlink(scratch.c_str());
+  return ok;
+}
+
+[[noreturn]] void script_ended() {
+  std::fflush(stdout);
+  std::fputs("script ended\n", stderr);
+  throw ProgramExit{3};
+}
+
+class Headless final : public Host {
  public:
   explicit Headless(const HeadlessOptions& o) : commands_(parse(o.script, end_us_)), epoch_(o.epoch) {
+    if (o.epoch < 0 || o.epoch > kMaxEpoch)
+      throw ScriptError("QUILM_EPOCH must be from 0 to " + std::to_string(kMaxEpoch) + " seconds");
+    frames_ = std::any_of(commands_.begin(), commands_.end(), [](const Command& c) { return c.op == Op::Frame; });
     if (!o.speaker_log.empty()) {
       log_ = std::fopen(o.speaker_log.c_str(), "w");
-      if (!log_) throw std::runtime_error("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
+      if (!log_) throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
     }
   }
   ~Headless() override {
     if (log_) std::fclose(log_);
   }
 
-  void pace(std::int64_t us) override {
-    now_ += us;
-    run_due();
+  std::int64_t now_ns() override { return core().machine_us * 1000; }
+  std::int64_t clock_seconds() override { return epoch_; }
+
+  std::int64_t wait(std::int64_t deadline_ns) override {
+    const std::int64_t now = now_ns();
+    return std::max<std::int64_t>(0, std::min(deadline_ns, next_input_ns()) - now);
   }
 
-  void input_wanted() override {
-    // A little grace, so that a program that only looks whether more keys wait before it ends
-    // is not taken for one that waits.
-    if (next_ < commands_.size() || now_ < end_us_ + kGraceUs) return;
-    std::fflush(stdout);
-    std::fputs("script ended\n", stderr);
-    throw ProgramExit{3};
+  void pump(Input& input, std::int64_t machine_us) override {
+    while (next_ < commands_.size() && commands_[next_].at_us <= machine_us) execute(commands_[next_++], input);
   }
 
-  std::int64_t now_us() const override { return now_; }
-  std::int64_t clock_seconds() const override { return epoch_ + now_ / 1'000'000; }
-  bool open_graphics() override { return true; }
-
-  void speaker_changed() override {
-    if (log_) std::fprintf(log_, "%lld %u\n", static_cast<long long>(now_ / 1000), state().speaker_hz);
+  void input_wanted(std::int64_t machine_us) override {
+    if (next_ >= commands_.size() && machine_us >= end_us_ + kGraceUs) script_ended();
   }
 
-  bool wait_text_key() override {
-    while (state().keys.empty()) {
-      input_wanted();
-      pace(cost::kEmptyPollUs);
-    }
-    return true;
+  bool open_display() override { return true; }
+  void present(const Frame&) override {}
+  bool wants_frames() const override { return frames_; }
+
+  void tone(std::int64_t at_ns, unsigned hz) override {
+    if (log_) std::fprintf(log_, "%lld %u\n", static_cast<long long>(at_ns / 1'000'000), hz);
   }
+
+  std::int64_t wait_text_key(Input&, std::int64_t) override { return wait(kForever); }
 
  private:
-  void run_due() {
-    while (next_ < commands_.size() && commands_[next_].at_us <= now_) execute(commands_[next_++]);
+  // When the script's next input comes; once it has run out, the program that waits for more
+  // ends here.
+  std::int64_t next_input_ns() {
+    if (next_ < commands_.size()) return commands_[next_].at_us * 1000;
+    const std::int64_t grace_end = (end_us_ + kGraceUs) * 1000;
+    if (now_ns() < grace_end) return grace_end;
+    script_ended();
   }
 
-  static void execute(const Command& c) {
-    auto& m = state().mouse;
+  void execute(const Command& c, Input& input) {
     switch (c.op) {
-      case Op::Move:
-        m.x = std::clamp(c.a, m.min_x, m.max_x);
-        m.y = std::clamp(c.b, m.min_y, m.max_y);
-        break;
-      case Op::Down: m.buttons |= static_cast<std::uint16_t>(c.a); break;
-      case Op::Up: m.buttons &= static_cast<std::uint16_t>(~c.a); break;
-      case Op::Keys:
-        for (const char ch : c.data) state().keys.push_back(static_cast<std::uint8_t>(ch));
-        break;
+      case Op::Move: input.pointer(c.a, c.b, c.at_us); break;
+      case Op::Down: input.button(static_cast<std::uint16_t>(c.a), true, c.at_us); break;
+      case Op::Up: input.button(static_cast<std::uint16_t>(c.a), false, c.at_us); break;
+      case Op::Keys: input.keys({c.data.begin(), c.data.end()}, c.at_us); break;
       case Op::Shot:
-        if (!write_shot(c.data)) std::fprintf(stderr, "quilm: script line %d: cannot write %s\n", c.line, c.data.c_str());
+        if (!write_shot(c.data)) fail(c, "cannot write the shot ");
         break;
+      case Op::Frame: {
+        const Frame& f = core().presenter.frame();
+        std::vector<std::uint8_t> rgb(f.pixels.size() * 3);
+        for (std::size_t i = 0; i < f.pixels.size(); ++i) {
+          rgb[i * 3] = static_cast<std::uint8_t>(f.pixels[i] >> 16);
+          rgb[i * 3 + 1] = static_cast<std::uint8_t>(f.pixels[i] >> 8);
+          rgb[i * 3 + 2] = static_cast<std::uint8_t>(f.pixels[i]);
+        }
+        if (f.height <= 0 || !write_png(c.data, rgb, f.width, f.height)) fail(c, "cannot write the frame ");
+        break;
+      }
     }
+  }
+
+  [[noreturn]] static void fail(const Command& c, const char* what) {
+    throw ScriptError("script line " + std::to_string(c.line) + ": " + what + c.data);
   }
 
   std::int64_t end_us_ = 0;  // when the script's last wait is over; set by parse()
   std::vector<Command> commands_;
   std::size_t next_ = 0;
-  std::int64_t now_ = 0;
   std::int64_t epoch_;
+  bool frames_ = false;
   std::FILE* log_ = nullptr;
 };
 
-std::uint8_t component(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); }
+// Reads the script, refusing what is not a plain file or is too long to be one.
+std::string read_script(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) throw ScriptError(std::string("cannot read the script ") + path + ": " + std::strerror(errno));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw ScriptError(std::string("the script ") + path + " is not a file");
+  }
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      throw ScriptError(std::string("cannot read the script ") + path + ": " + std::strerror(errno));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxScriptBytes) {
+      close(fd);
+      throw ScriptError(std::string("the script ") + path + " is longer than " +
+                        std::to_string(kMaxScriptBytes >> 20) + " MiB");
+    }
+  }
+  close(fd);
+  return text;
+}
 
 }  // namespace
 
-std::unique_ptr<Backend> make_headless(const HeadlessOptions& options) { return std::make_unique<Headless>(options); }
+std::unique_ptr<Host> make_headless(const HeadlessOptions& options) { return std::make_unique<Headless>(options); }
 
-std::unique_ptr<Backend> make_headless_from_environment() {
+std::unique_ptr<Host> make_headless_from_environment() {
   HeadlessOptions o;
-  const char* path = std::getenv("QUILM_SCRIPT");
-  std::ifstream f(path, std::ios::binary);
-  if (!f) throw ScriptError(std::string("cannot read the script ") + path);
-  std::ostringstream s;
-  s << f.rdbuf();
-  o.script = s.str();
+  o.script = read_script(std::getenv("QUILM_SCRIPT"));
   if (const char* e = std::getenv("QUILM_EPOCH"); e && *e) {
     long long v = 0;
     const auto [p, ec] = std::from_chars(e, e + std::strlen(e), v);
-    if (ec != std::errc() || *p) throw ScriptError(std::string("QUILM_EPOCH is not a number of seconds: ") + e);
+    if (ec != std::errc() || *p || v < 0 || v > kMaxEpoch)
+      throw ScriptError(std::string("QUILM_EPOCH is not a number of seconds from 0 to ") + std::to_string(kMaxEpoch) +
+                        ": " + e);
     o.epoch = v;
   }
   if (const char* l = std::getenv("QUILM_SPEAKER_LOG"); l && *l) o.speaker_log = l;
@@ -220,36 +306,10 @@ std::unique_ptr<Backend> make_headless_from_environment() {
 }
 
 bool write_shot(const std::string& path) {
-  const auto& v = state().video;
   std::vector<std::uint8_t> rgb;
-  int width = kWidth, height = v.height;
-  if (v.mode == Mode::Graphics) {
-    rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    for (int i = 0; i < width * height; ++i) {
-      const auto* reg = v.dac[kPaletteRegister[v.pixels[i] & 15]];
-      for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = component(reg[k]);
-    }
-  } else {  // the 80 x 25 text screen, light grey on black, 8 x 16 cells
-    height = kTextRows * 16;
-    rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
-    const auto& t = state().text;
-    for (int row = 0; row < kTextRows; ++row)
-      for (int col = 0; col < kTextCols; ++col) {
-        const auto& g = fonts::bitmap8(t.cells[row * kTextCols + col]);
-        for (int y = 0; y < 16; ++y)
-          for (int x = 0; x < 8; ++x)
-            if (g[y / 2] & (0x80 >> x)) {
-              const std::size_t i = ((static_cast<std::size_t>(row) * 16 + y) * width + col * 8 + x) * 3;
-              rgb[i] = rgb[i + 1] = rgb[i + 2] = 170;
-            }
-      }
-  }
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(width);
-  img.height = static_cast<png_uint_32>(height);
-  img.format = PNG_FORMAT_RGB;
-  return png_image_write_to_file(&img, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+  int w = 0, h = 0;
+  screen_rgb(state(), rgb, w, h);
+  return write_png(path, rgb, w, h);
 }
 
 void reset() {

@@ -1,11 +1,12 @@
-// The headless backend: a virtual clock and a script of input, for replays and tests.
+// The headless host: the machine's own time, a script of input, PNG shots and a log of the
+// speaker, for replays and tests.
 //
 // Script commands, one a line, '#' starts a comment:
 //   wait MS | move X Y | down [right] | up [right] | click X Y | key C [C ...] | type TEXT
-//   shot FILE | nomouse | heap BYTES
+//   shot FILE | frame FILE | nomouse | heap BYTES
 // `nomouse` and `heap` describe the machine and hold from the start wherever they stand; the
-// others run in order as the virtual clock reaches them. Once the script has run out, the next
-// time the program waits for input it ends with status 3 ("script ended" on stderr).
+// others run in order as machine time reaches them. Once the script has run out, the next time
+// the program waits for input it ends with status 3 ("script ended" on stderr).
 #pragma once
 
 #include <cstdint>
@@ -13,31 +14,37 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace machine {
 
 inline constexpr std::int64_t kDefaultEpoch = 946684800;  // 2000-01-01 00:00:00 UTC
 
+// What a replay may ask: a script of at most this many bytes, waits of at most a day, a clock
+// that stays within what the machine's 32-bit clock holds for a year of play.
+inline constexpr std::size_t kMaxScriptBytes = 16 << 20;
+inline constexpr long long kMaxWaitMs = 24LL * 3600 * 1000;
+inline constexpr long long kMaxEpoch = 0x7FFFFFFFLL - 366LL * 24 * 3600;
+
 struct HeadlessOptions {
-  std::string script;             // the script's text
+  std::string script;                  // the script's text
   std::int64_t epoch = kDefaultEpoch;  // the clock's second at the start
-  std::string speaker_log;        // file for "MS HZ" lines, one a speaker change; empty: none
+  std::string speaker_log;             // file for "MS HZ" lines, one a speaker change; empty: none
 };
 
-// A line of the script that makes no sense: what() names the line number.
+// A script or a setting that makes no sense: what() says which, and where.
 struct ScriptError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Builds the backend and applies `nomouse` and `heap` to state(). Throws ScriptError.
-std::unique_ptr<Backend> make_headless(const HeadlessOptions& options);
+// Builds the host and applies `nomouse` and `heap` to state(). Throws ScriptError.
+std::unique_ptr<Host> make_headless(const HeadlessOptions& options);
 
-// The headless backend from QUILM_SCRIPT, QUILM_EPOCH and QUILM_SPEAKER_LOG.
-std::unique_ptr<Backend> make_headless_from_environment();
+// The headless host from QUILM_SCRIPT, QUILM_EPOCH and QUILM_SPEAKER_LOG. Throws ScriptError.
+std::unique_ptr<Host> make_headless_from_environment();
 
 // Writes what the player sees now (the screen through the colour registers, without the
-// pointer) as a PNG; each 6-bit component v becomes (v * 255 + 31) / 63.
+// pointer) as a PNG, through a scratch file of its own renamed into place; false on failure.
 bool write_shot(const std::string& path);
 
 // A fresh machine: state() as at power-on. For tests that run pieces of the game in-process.

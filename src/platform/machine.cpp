@@ -1,69 +1,301 @@
-// The one machine of the process, its backend, the pace points and the program's run.
+// The one machine of the process: its state, the core's pace, the speaker's timeline and the
+// program's run.
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
+#include <fstream>
 
-#include "platform/headless.h"
+#include "platform/core.h"
+#include "platform/graphics.h"
 
 namespace machine {
 
 namespace {
 Machine g_machine;
-std::unique_ptr<Backend> g_backend;
-std::int64_t g_pixel_ns = 0;  // drawing cost not yet handed to the backend
+Core g_core;
+std::ofstream g_record;
 
 // Ctrl+C in the terminal ends the program at once, with the status of every other end.
 extern "C" void on_interrupt(int) { std::_Exit(1); }
-}  // namespace
 
-Machine& state() { return g_machine; }
+// --- The picture ---
 
-Backend& backend() { return *g_backend; }
-
-void install(std::unique_ptr<Backend> b) { g_backend = std::move(b); }
-
-void spend_us(std::int64_t us) {
-  if (us > 0) g_backend->pace(us);
+// True while the screen shows nothing but black: every colour black (before a fade in), or,
+// since the last mode set, every pixel still in a black colour 0.
+bool screen_dark() {
+  auto& c = g_core;
+  const auto& v = g_machine.video;
+  if (v.mode != Mode::Graphics) return false;
+  const auto black = [&v](int index) {
+    const std::uint8_t* rgb = v.dac[kPaletteRegister[index]];
+    return (rgb[0] | rgb[1] | rgb[2]) == 0;
+  };
+  bool all_black = true;
+  for (int i = 0; i < 16 && all_black; ++i) all_black = black(i);
+  if (all_black || !c.blank_since_mode_set) return all_black;
+  if (v.changes != c.blank_checked) {
+    c.blank_checked = v.changes;
+    const auto end = v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
+    c.blank_since_mode_set = std::all_of(v.pixels.begin(), end, [](std::uint8_t p) { return p == 0; });
+  }
+  return c.blank_since_mode_set && black(0);
 }
 
-void spend_pixels(std::int64_t pixels) {
-  g_pixel_ns += pixels * cost::kPixelNs;
-  if (g_pixel_ns >= 1000) {
-    const std::int64_t us = g_pixel_ns / 1000;
-    g_pixel_ns -= us * 1000;
-    g_backend->pace(us);
+// Takes what the host has for the machine, and lets what is due take effect.
+void take_input() {
+  auto& c = g_core;
+  c.host->pump(c.input, c.machine_us);
+  if (c.input.apply(c.machine_us)) {
+    c.active = true;
+    c.idle_us = 0;
   }
 }
 
-void empty_poll() { g_backend->empty_poll(); }
+// Closes the voice once it has been silent long enough.
+void voice_idle(std::int64_t now_ns) {
+  auto& c = g_core;
+  if (c.voice_open && g_machine.speaker_hz == 0 && now_ns - c.silent_since_ns >= kVoiceIdleNs) {
+    c.host->close_voice();
+    c.voice_open = false;
+  }
+}
 
-int run(int argc, char** argv, Entry entry, WindowFactory make_window) {
+// Sleeps until machine time is due on the host's clock, taking input meanwhile. Input during a
+// quiet sleep ends it: the program was waiting for that input and answers at once.
+void sleep_until_due() {
+  auto& c = g_core;
+  for (;;) {
+    const std::int64_t now = c.host->now_ns();
+    if (c.clock.ahead_ns(now) < pace::kMs) break;
+    voice_idle(now);
+    c.host->wait(c.clock.due_ns());
+    take_input();
+    if (c.active && c.quiet) {
+      c.clock.drop_lead(c.host->now_ns());
+      break;
+    }
+  }
+  c.quiet = true;
+}
+
+// The display shows a new frame at each of its frame boundaries of machine time: what the
+// screen holds when machine time crosses one is what the player sees, at its own time.
+void frame_boundaries() {
+  auto& c = g_core;
+  if (c.machine_us < c.next_frame_us) return;
+  c.next_frame_us = (c.machine_us / pace::kFrameUs + 1) * pace::kFrameUs;
+  if (!c.display_open || !c.host->wants_frames() || !c.presenter.sample(g_machine)) return;
+  if (c.quiet && c.clock.ahead_ns(c.host->now_ns()) >= pace::kMs) sleep_until_due();
+  c.host->present(c.presenter.frame());
+}
+
+void pace_for(std::int64_t us) {
+  auto& c = g_core;
+  c.machine_us += us;
+  const std::int64_t now = c.host->now_ns();
+  c.clock.advance(us, now);
+  take_input();
+  frame_boundaries();
+  // A screen drawn in the dark is not seen: no need to wait for it. Up to a limit, so that a wait
+  // or a poll in the dark keeps its time and does not spin.
+  if (screen_dark()) {
+    if (c.dark_skipped_ns < pace::kDarkSkipNs) {
+      c.dark_skipped_ns += std::max<std::int64_t>(0, c.clock.ahead_ns(now));
+      c.clock.drop_lead(now);
+      return;
+    }
+  } else {
+    c.dark_skipped_ns = 0;
+  }
+  if (c.active) c.quiet = false;
+  if (c.clock.ahead_ns(now) > (c.quiet ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
+}
+
+// Something happened since the last empty poll: the idle count starts again.
+void note_activity() {
+  auto& c = g_core;
+  if (g_machine.video.changes != c.seen_video || g_machine.text.changes != c.seen_text) {
+    c.seen_video = g_machine.video.changes;
+    c.seen_text = g_machine.text.changes;
+    c.active = true;
+  }
+  if (c.active) {
+    c.idle_us = 0;
+    c.quiet = false;
+  }
+  c.active = false;
+}
+
+// The program has polled in vain for a while: this poll lasts until input comes (or a voice is
+// to close), and costs the time it waited, in whole polls.
+void wait_for_input() {
+  auto& c = g_core;
+  const std::int64_t start = c.host->now_ns();
+  // Machine time that ran ahead is part of the wait, so that the machine's clock keeps to the
+  // host's.
+  const std::int64_t lead_ns = std::max<std::int64_t>(0, c.clock.ahead_ns(start));
+  c.clock.drop_lead(start);
+  if (c.display_open && c.host->wants_frames() && c.presenter.sample(g_machine)) c.host->present(c.presenter.frame());
+  std::int64_t waited_ns = 0;
+  if (c.input.pending()) {  // already here, due later: no need to ask the host
+    waited_ns = (c.input.next_due_us() - c.machine_us) * 1000;
+  } else {
+    const std::int64_t deadline = c.voice_open ? c.silent_since_ns + kVoiceIdleNs : kForever;
+    waited_ns = c.host->wait(deadline);
+    voice_idle(c.host->now_ns());
+  }
+  waited_ns -= std::min(waited_ns, lead_ns);
+  const std::int64_t polls = std::max<std::int64_t>(1, (waited_ns / 1000 + cost::kEmptyPollUs - 1) / cost::kEmptyPollUs);
+  const std::int64_t us = polls * cost::kEmptyPollUs;
+  c.machine_us += us;
+  c.clock.advance(us, c.host->now_ns());
+  c.clock.drop_lead(c.host->now_ns());
+  take_input();
+  frame_boundaries();
+}
+
+}  // namespace
+
+Machine& state() { return g_machine; }
+Core& core() { return g_core; }
+
+void install(std::unique_ptr<Host> h) {
+  g_core.host.reset();
+  g_core = Core{};
+  if (!h) return;
+  g_core.clock = PaceClock(h->now_ns());
+  g_core.epoch = h->clock_seconds();
+  g_core.host = std::move(h);
+}
+
+void spend_us(std::int64_t us) {
+  if (us > 0) pace_for(us);
+}
+
+void spend_pixels(std::int64_t pixels) {
+  auto& c = g_core;
+  c.pixel_ns += pixels * cost::kPixelNs;
+  if (c.pixel_ns >= 1000) {
+    const std::int64_t us = c.pixel_ns / 1000;
+    c.pixel_ns -= us * 1000;
+    pace_for(us);
+  }
+}
+
+void empty_poll() {
+  auto& c = g_core;
+  note_activity();
+  if (c.idle_us >= pace::kIdleAfterUs) {
+    wait_for_input();
+    return;
+  }
+  pace_for(cost::kEmptyPollUs);
+  if (!c.active) c.idle_us += cost::kEmptyPollUs;
+}
+
+void input_wanted() { g_core.host->input_wanted(g_core.machine_us); }
+
+
+bool wait_text_key() {
+  auto& c = g_core;
+  if (c.display_open && c.presenter.sample(g_machine)) c.host->present(c.presenter.frame());
+  const std::int64_t waited = c.host->wait_text_key(c.input, c.machine_us);
+  if (waited < 0) return false;
+  const std::int64_t us = std::max<std::int64_t>(cost::kEmptyPollUs, (waited / 1000 + cost::kEmptyPollUs - 1) /
+                                                                          cost::kEmptyPollUs * cost::kEmptyPollUs);
+  c.machine_us += us;
+  c.clock.advance(us, c.host->now_ns());
+  c.clock.drop_lead(c.host->now_ns());
+  take_input();
+  return true;
+}
+
+bool open_display() {
+  auto& c = g_core;
+  c.blank_since_mode_set = true;
+  c.blank_checked = g_machine.video.changes - 1;
+  if (!c.display_open) c.display_open = c.host->open_display();
+  c.presenter.invalidate();
+  return c.display_open;
+}
+
+void display_closed() { g_core.presenter.invalidate(); }
+
+void speaker_changed() {
+  auto& c = g_core;
+  c.active = true;
+  const unsigned hz = g_machine.speaker_hz;
+  if (!c.voice_open) {
+    if (hz == 0) return;
+    c.voice_open = c.host->open_voice();
+    if (!c.voice_open) return;
+  }
+  const std::int64_t at = c.clock.due_ns();
+  c.host->tone(at, hz);
+  if (hz == 0) c.silent_since_ns = std::max(at, c.host->now_ns());
+}
+
+void file_committed() { g_core.host->file_committed(); }
+
+// The machine's own clock: the date at start-up, then machine time, so that a recorded session
+// replays with the same seconds. A second that changed is news for the pace.
+std::int64_t clock_seconds() {
+  auto& c = g_core;
+  const std::int64_t s = c.epoch + c.machine_us / 1'000'000;
+  if (static_cast<std::int32_t>(s) != c.last_second) {
+    c.last_second = static_cast<std::int32_t>(s);
+    c.active = true;
+  }
+  return s;
+}
+
+std::int64_t now_us() { return g_core.machine_us; }
+
+// --- The clock ---
+
+void PaceClock::advance(std::int64_t us, std::int64_t now_ns) {
+  due_ += us * 1000;
+  if (now_ns - due_ > pace::kMaxLagNs) due_ = now_ns;
+}
+
+// --- The run ---
+
+int run(int argc, char** argv, Entry entry, HostFactory make_host) {
   std::signal(SIGINT, on_interrupt);
-  if (argc > 0 && argv[0] && *argv[0]) {
+  if (argc > 0 && argv[0]) {
     const std::string a = argv[0];
     state().program_name = a.substr(a.find_last_of('/') + 1);
   }
   int status = 0;
   try {
-    const char* script = std::getenv("QUILM_SCRIPT");
-    install(script && *script ? make_headless_from_environment() : make_window());
+    install(make_host());
+    if (const char* path = std::getenv("QUILM_RECORD"); path && *path) {
+      g_record.open(path, std::ios::out | std::ios::trunc);
+      if (g_record) {
+        g_record << "# Quilm session; replay with QUILM_EPOCH=" << g_core.epoch
+                 << " to draw the same answers\n"
+                 << std::flush;
+        g_core.input.record_to(&g_record);
+      } else {
+        std::fprintf(stderr, "quilm: cannot write the recording %s\n", path);
+      }
+    }
     entry(argc, argv);
   } catch (const ProgramExit& e) {
     status = e.status;
-  } catch (const ScriptError& e) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quilm: %s\n", e.what());
-    status = 2;
   } catch (const std::exception& e) {
     std::fflush(stdout);
     std::fprintf(stderr, "quilm: %s\n", e.what());
     status = 2;
   }
   std::fflush(stdout);
-  g_backend.reset();
+  install(nullptr);
+  if (g_record.is_open()) g_record.close();
   return status;
 }
 

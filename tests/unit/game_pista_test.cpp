@@ -7,6 +7,7 @@
 #include "game/torvik.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
@@ -109,9 +110,9 @@ TEST(Pista, NoClueDoesNothing) {
 
 TEST(Pista, KeyPanelGrowsAndWaitsForAKey) {
   testing_support::fresh_machine("wait 700\nkey 65\nwait 1000\nmove 1 1\n");
-  const auto t0 = machine::backend().now_us();
+  const auto t0 = machine::now_us();
   prem_acabar();
-  EXPECT_GE(machine::backend().now_us() - t0, 700'000);
+  EXPECT_GE(machine::now_us() - t0, 700'000);
   EXPECT_EQ(getpixel(200, 460), 9u);
   EXPECT_EQ(getpixel(171, 430), 1u);
   EXPECT_EQ(getpixel(320, 389), 1u);

@@ -415,12 +415,8 @@ TEST_F(Graphics, InitgraphOpensAndClosesModes) {
   EXPECT_EQ(px(0, 350), 0);
 }
 
-struct NoScreen : machine::Backend {
-  void pace(std::int64_t) override {}
-  std::int64_t now_us() const override { return 0; }
-  std::int64_t clock_seconds() const override { return 0; }
-  bool open_graphics() override { return false; }
-  bool wait_text_key() override { return false; }
+struct NoScreen : testing_support::TestHost {
+  bool open_display() override { return false; }
 };
 
 TEST(GraphicsStart, NoScreenGivesNegativeDriver) {

@@ -76,7 +76,7 @@ TEST(NameEntry, WideLettersStopAtThreeHundredPixels) {
   const std::string ws(30, 'W');
   EXPECT_EQ(enter_name("type " + ws + "\nkey 13\n"), pad(std::string(room, 'W')));
   // Backspace frees room again.
-  EXPECT_EQ(enter_name("type " + ws + "\nkey 8\ntype ii\nkey 13\n"),
+  EXPECT_EQ(enter_name("type " + ws + "\nwait 100\nkey 8\ntype ii\nkey 13\n"),
             pad(std::string(room - 1, 'W') + (width(std::string(room - 1, 'W') + "i_") < 300 ? "ii" : "i")));
 }
 

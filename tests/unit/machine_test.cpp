@@ -58,13 +58,13 @@ TEST(MachineMouse, RangeConfinesScriptMoves) {
 }
 
 TEST(MachineMouse, ButtonsFollowTheScript) {
-  fresh_machine("click 10 20\ndown right\nwait 10\nup right\nwait 100000");
+  fresh_machine("click 10 20\ndown right\nwait 30\nup right\nwait 100000");
   call(0);
   delay(1);
   EXPECT_EQ(call(3).x.bx, 1);
   delay(51);
   EXPECT_EQ(call(3).x.bx, 2);  // the right button went down as the click ended
-  delay(10);
+  delay(30);
   EXPECT_EQ(call(3).x.bx, 0);
 }
 

@@ -11,26 +11,21 @@
 #include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
+#include "support/support.h"
 
 namespace {
 
 using Dac = std::array<std::array<std::uint8_t, 3>, 64>;
 
-// A backend that keeps the colour registers after every pace point: a register write is one.
-class Enregistrador final : public machine::Backend {
+// A host that keeps the colour registers after every pace point: a register write is one.
+class Enregistrador final : public testing_support::TestHost {
  public:
   std::vector<Dac> vists;
-  std::int64_t ara = 0;
-  void pace(std::int64_t us) override {
-    ara += us;
+  void pump(machine::Input&, std::int64_t) override {
     Dac d;
     std::memcpy(d.data(), machine::state().video.dac, sizeof d);
     vists.push_back(d);
   }
-  std::int64_t now_us() const override { return ara; }
-  std::int64_t clock_seconds() const override { return 0; }
-  bool open_graphics() override { return true; }
-  bool wait_text_key() override { return false; }
 };
 
 Enregistrador* nova_maquina() {
@@ -111,7 +106,7 @@ TEST(Palette, FadeFromBlackStepByStep) {
   auto* rec = nova_maquina();
   negre();
   rec->vists.clear();
-  rec->ara = 0;
+  const std::int64_t t0 = machine::now_us();
   fondelnegre();
   ASSERT_EQ(rec->vists.size(), 18u * 16u);
   for (int pas = 1; pas <= 18; ++pas) {
@@ -134,7 +129,7 @@ TEST(Palette, FadeFromBlackStepByStep) {
   for (int r = 57; r <= 63; ++r)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(dac[r][k], paleta[r][k]) << r;
   // A fade is 288 register writes of a millisecond each: about 0.3 s of machine time.
-  EXPECT_EQ(rec->ara, 288'000);
+  EXPECT_EQ(machine::now_us() - t0, 288'000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
+#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/credits.h"
@@ -24,7 +25,7 @@ constexpr const char* kRef = "Ref:QUILM ver 4.T";
 
 std::string viu(const std::string& script) { return script + "\nwait 600000\nup right\n"; }
 
-std::int64_t ara_us() { return machine::backend().now_us(); }
+std::int64_t ara_us() { return machine::now_us(); }
 
 std::vector<std::uint8_t> pantalla() {
   const auto& p = machine::state().video.pixels;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
@@ -14,7 +15,7 @@ namespace {
 // A script kept alive long after its last event, so that polls do not end the run.
 std::string viu(const std::string& script) { return script + "\nwait 600000\nup right\n"; }
 
-std::int64_t ara_us() { return machine::backend().now_us(); }
+std::int64_t ara_us() { return machine::now_us(); }
 
 void posar_lectura(int x, int y, int botons = 1) {
   regs.x.cx = static_cast<std::uint16_t>(x);

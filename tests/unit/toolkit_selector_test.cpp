@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/graphics.h"
+#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
@@ -35,7 +36,7 @@ void llegir_a(int x, int y) {
   regs.x.bx = 1;
 }
 
-std::int64_t ara_us() { return machine::backend().now_us(); }
+std::int64_t ara_us() { return machine::now_us(); }
 
 TEST(ToolkitSelector, ArrowGlyphs) {
   testing_support::fresh_machine();

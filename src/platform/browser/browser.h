@@ -1,15 +1,15 @@
-// The browser backend: the screen in the page's canvas, mouse and keyboard from the page's
+// The browser host: the screen in the page's canvas, mouse and keyboard from the page's
 // events, the speaker through Web Audio, the game's folder in the browser's storage. The machine
 // yields to the browser at its pace points.
 #pragma once
 
 #include <memory>
 
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace machine {
 
-std::unique_ptr<Backend> make_browser_backend();
+std::unique_ptr<Host> make_browser_host();
 
 // Makes the game's folder the current directory: kept in the browser's storage (IndexedDB),
 // holding the shipped themes and the player's own. Called once, before the program runs; waits

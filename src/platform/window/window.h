@@ -1,10 +1,10 @@
-// The window backend: SDL2 video, input and audio.
+// The SDL host: the window, its events, the audio device and the terminal.
 #pragma once
 
 #include <memory>
 
-#include "platform/machine.h"
+#include "platform/host.h"
 
 namespace machine {
-std::unique_ptr<Backend> make_window_backend();
+std::unique_ptr<Host> make_sdl_host();
 }

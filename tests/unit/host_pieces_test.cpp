@@ -1,6 +1,6 @@
-// The window backend's pure pieces: key codes from the window and the terminal, the scaling
-// tables and pointer mapping, the picture, the pace clock, the speaker's wave and the recorder.
-#include "platform/window_logic.h"
+// The hosts' pure pieces: key codes from the window and the terminal, the picture's colours,
+// text screen and arrow, the scaling to a window of any size, the speaker's wave and the recorder.
+#include "platform/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/fonts.h"
 #include "platform/headless.h"
+#include "platform/picture.h"
+#include "platform/voice.h"
 
 namespace {
 
-using namespace window_logic;
+using namespace machine;
 
 TEST(WindowKeys, HostKeysGiveTheCodesOfTheBios) {
   struct Case {
@@ -47,6 +50,8 @@ TEST(WindowKeys, HostKeysGiveTheCodesOfTheBios) {
       {HostKey::Letter, 'z', true, false, {26}},
       {HostKey::Letter, 'a', false, false, {}},  // typed as text
       {HostKey::Letter, 'q', true, true, {}},
+      {HostKey::Letter, 's', false, true, {0, 31}},  // Alt+S: the sound on or off
+      {HostKey::Letter, 'x', false, true, {}},
       {HostKey::Other, 0, false, false, {}},
   };
   for (const auto& c : cases)
@@ -102,76 +107,86 @@ TEST(WindowKeys, TerminalSequencesSplitAcrossReadsWait) {
 
 // Each picture pixel gets a solid block of window pixels, the blocks cover the area in order,
 // and the start tables agree with the maps.
-void expect_consistent(const Layout& l) {
-  ASSERT_EQ(static_cast<int>(l.col.size()), l.w);
-  ASSERT_EQ(static_cast<int>(l.row.size()), l.h);
-  for (int s = 0; s < l.src_w; ++s) {
-    ASSERT_LT(l.col_start[s], l.col_start[s + 1]) << "column " << s << " not shown";
-    for (int i = l.col_start[s]; i < l.col_start[s + 1]; ++i) ASSERT_EQ(l.col[i], s);
-  }
-  for (int s = 0; s < l.src_h; ++s) {
-    ASSERT_LT(l.row_start[s], l.row_start[s + 1]) << "row " << s << " not shown";
-    for (int j = l.row_start[s]; j < l.row_start[s + 1]; ++j) ASSERT_EQ(l.row[j], s);
-  }
-  EXPECT_EQ(l.col_start[l.src_w], l.w);
-  EXPECT_EQ(l.row_start[l.src_h], l.h);
-  for (int i = 0; i < l.w; ++i) ASSERT_EQ(window_to_picture(l, l.x + i, l.y).x, l.col[i]);
-  for (int j = 0; j < l.h; ++j) ASSERT_EQ(window_to_picture(l, l.x, l.y + j).y, l.row[j]);
-}
-
-TEST(WindowLayout, LetterboxedToFourThirdsAtWholeScales) {
+TEST(WindowScale, FourThirdsAsLargeAsTheWindowAllows) {
   struct Case {
     int win_w, win_h, src_h;
     int x, y, w, h;
   };
   const Case cases[] = {
-      {1280, 960, 480, 0, 0, 1280, 960},     {1600, 1200, 480, 160, 120, 1280, 960},
-      {1920, 1080, 480, 320, 60, 1280, 960}, {2000, 960, 480, 360, 0, 1280, 960},
-      {640, 480, 350, 0, 0, 640, 480},       {1280, 960, 400, 0, 0, 1280, 960},
-      {400, 400, 480, 0, 50, 400, 300},      {600, 300, 480, 100, 0, 400, 300},
+      {1280, 960, 480, 0, 0, 1280, 960},    {1366, 768, 480, 171, 0, 1024, 768},
+      {1920, 1080, 480, 240, 0, 1440, 1080}, {1600, 1200, 350, 0, 0, 1600, 1200},
+      {400, 400, 480, 0, 50, 400, 300},     {600, 300, 400, 100, 0, 400, 300},
+      {0, 0, 480, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.win_w) + "x" + std::to_string(c.win_h) + " of " + std::to_string(c.src_h));
-    const Layout l = make_layout(c.win_w, c.win_h, 640, c.src_h);
-    EXPECT_EQ(l.x, c.x);
-    EXPECT_EQ(l.y, c.y);
-    EXPECT_EQ(l.w, c.w);
-    EXPECT_EQ(l.h, c.h);
-    if (c.w >= 640) expect_consistent(l);
+    const Scaler s(c.win_w, c.win_h, 640, c.src_h);
+    EXPECT_EQ(s.x, c.x);
+    EXPECT_EQ(s.y, c.y);
+    EXPECT_EQ(s.w, c.w);
+    EXPECT_EQ(s.h, c.h);
   }
-  const Layout twice = make_layout(1280, 960, 640, 480);
-  for (int j = 0; j < 960; ++j) ASSERT_EQ(twice.row[j], j / 2);
-  // 350 rows on 960: every row twice or three times, as a monitor stretched them.
-  const Layout med = make_layout(1280, 960, 640, 350);
-  for (int s = 0; s < 350; ++s) {
-    const int n = med.row_start[s + 1] - med.row_start[s];
-    ASSERT_TRUE(n == 2 || n == 3) << s;
-  }
-  EXPECT_EQ(make_layout(0, 0, 640, 480).w, 0);
 }
 
-TEST(WindowLayout, PointerPositionsUndoTheLetterboxAndClamp) {
-  const Layout l = make_layout(1600, 1200, 640, 480);
-  machine::Mouse m;
-  EXPECT_EQ(window_to_mouse(l, m, 0, 0).x, 0);  // in the bars: the nearest edge
-  EXPECT_EQ(window_to_mouse(l, m, 1599, 1199).x, 639);
-  EXPECT_EQ(window_to_mouse(l, m, 1599, 1199).y, 479);
-  EXPECT_EQ(window_to_mouse(l, m, 160 + 2 * 100 + 1, 120 + 2 * 50).x, 100);
-  EXPECT_EQ(window_to_mouse(l, m, 160 + 2 * 100 + 1, 120 + 2 * 50).y, 50);
-  m.min_x = 200;
-  m.max_x = 300;
-  m.min_y = 10;
-  m.max_y = 20;
-  EXPECT_EQ(window_to_mouse(l, m, 170, 600).x, 200);
-  EXPECT_EQ(window_to_mouse(l, m, 1500, 600).x, 300);
-  EXPECT_EQ(window_to_mouse(l, m, 170, 600).y, 20);
-  const Layout med = make_layout(1280, 960, 640, 350);
-  EXPECT_EQ(window_to_picture(med, 0, 959).y, 349);
-  EXPECT_EQ(window_to_picture(med, 0, 480).y, 175);
+// A frame of vertical stripes, each one picture pixel wide, in two colours.
+Frame stripes(int height) {
+  Frame f;
+  f.height = height;
+  f.pixels.resize(640u * height);
+  for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = (i % 640) % 2 ? 0xFFFFFF : 0x000000;
+  f.changed.assign(height, 1);
+  return f;
+}
+
+TEST(WindowScale, WholeScalesAreExactAndOnlyTheLastStepIsSmooth) {
+  const Frame f = stripes(480);
+  {  // twice: every picture pixel is a sharp 2 x 2 block
+    const Scaler s(1280, 960, 640, 480);
+    std::vector<std::uint32_t> win(1280u * 960);
+    s.scale(f, win.data(), 1280, true);
+    for (int x = 0; x < 1280; ++x) ASSERT_EQ(win[500u * 1280 + x], f.pixels[x / 2]) << x;
+  }
+  // 1500 x 1125 is 2.34 times: scaled twice sharply, then smoothly. Only the window columns near
+  // the edge of two doubled pixels blend (at most two an edge); the middle of each picture pixel
+  // shows its own colour.
+  const Scaler s(1500, 1125, 640, 480);
+  std::vector<std::uint32_t> win(1500u * 1125);
+  s.scale(f, win.data(), 1500, true);
+  const std::uint32_t* row = &win[600u * 1500 + s.x];
+  int blended = 0;
+  for (int x = 0; x < s.w; ++x) blended += row[x] != 0 && row[x] != 0xFFFFFF;
+  EXPECT_LE(blended, 2 * 639);
+  for (int p = 0; p < 640; ++p) ASSERT_EQ(row[(2 * p + 1) * 1500 / 1280], f.pixels[p]) << p;
+}
+
+TEST(WindowScale, OnlyChangedRowsAreScaledAgain) {
+  Frame f = stripes(480);
+  const Scaler s(1280, 960, 640, 480);
+  std::vector<std::uint32_t> win(1280u * 960);
+  s.scale(f, win.data(), 1280, true);
+  f.changed.assign(480, 0);
+  f.changed[100] = 1;
+  f.all_changed = false;
+  std::fill(win.begin(), win.end(), 0x123456u);
+  const auto bands = s.scale(f, win.data(), 1280, false);
+  ASSERT_EQ(bands.size(), 1u);
+  EXPECT_EQ(bands[0], (std::pair<int, int>{200, 202}));
+  EXPECT_EQ(win[199u * 1280], 0x123456u);
+  EXPECT_EQ(win[200u * 1280 + 2], 0xFFFFFFu);
+}
+
+TEST(WindowScale, WindowPositionsToPicturePixels) {
+  const Scaler s(1366, 768, 640, 480);
+  EXPECT_EQ(s.to_picture(0, 0), (std::pair<int, int>{0, 0}));  // in the bar: the nearest edge
+  EXPECT_EQ(s.to_picture(1365, 767), (std::pair<int, int>{639, 479}));
+  EXPECT_EQ(s.to_picture(171 + 512, 384), (std::pair<int, int>{320, 240}));
+  const Scaler med(1280, 960, 640, 350);
+  EXPECT_EQ(med.to_picture(0, 959).second, 349);
+  EXPECT_EQ(med.to_picture(0, 480).second, 175);
 }
 
 TEST(WindowPicture, PaletteIndicesShowTheirColourRegisters) {
-  machine::Video v;
+  Video v;
   v.dac[0][0] = 63;
   v.dac[20][1] = 32;  // index 6 shows register 20
   v.dac[56][2] = 1;   // index 8 shows register 56
@@ -185,7 +200,7 @@ TEST(WindowPicture, PaletteIndicesShowTheirColourRegisters) {
 }
 
 TEST(WindowPicture, TextScreenDoublesEachGlyphRow) {
-  machine::TextScreen t;
+  TextScreen t;
   t.cells[1 * 80 + 2] = 'A';
   std::vector<std::uint8_t> dots;
   render_text(t, dots);
@@ -209,28 +224,6 @@ TEST(WindowPicture, ArrowHasItsTipAtTheHotspot) {
   EXPECT_EQ(arrow_dot(kArrowW - 1, 0), ArrowDot::Clear);
   EXPECT_EQ(arrow_dot(-1, 0), ArrowDot::Clear);
   EXPECT_EQ(arrow_dot(0, kArrowH), ArrowDot::Clear);
-}
-
-TEST(WindowPace, MachineTimeNeverRunsFastToCatchUp) {
-  PaceClock c(1'000'000'000);
-  c.advance(1000, 1'000'000'000);
-  EXPECT_EQ(c.ahead_ns(1'000'000'000), 1'000'000);
-  EXPECT_EQ(c.machine_us(), 1000);
-  c.advance(250, 1'041'000'000);  // 40 ms behind: kept, to be slept off later
-  EXPECT_EQ(c.due_ns(), 1'001'250'000);
-  c.advance(250, 1'200'000'000);  // far behind: pulled up to now
-  EXPECT_EQ(c.due_ns(), 1'200'000'000);
-  EXPECT_EQ(c.machine_us(), 200'000);
-}
-
-TEST(WindowPace, DroppedLeadKeepsMachineTime) {
-  PaceClock c(0);
-  c.advance(800'000, 0);  // a quiet stretch ran 0.8 s ahead
-  c.drop_lead(100'000'000);  // input at 0.1 s: due at once, the 0.8 s of machine time kept
-  EXPECT_EQ(c.ahead_ns(100'000'000), 0);
-  EXPECT_EQ(c.machine_us(), 800'000);
-  c.drop_lead(150'000'000);  // a clock already behind is left alone
-  EXPECT_EQ(c.due_ns(), 100'000'000);
 }
 
 int sign_changes(const std::vector<float>& v, std::size_t from, std::size_t to) {
@@ -305,9 +298,9 @@ TEST(WindowRecord, WritesAReplayTheHeadlessBackendReads) {
   EXPECT_EQ(
       s.str(),
       "wait 1\nmove 10 20\nwait 1\ndown\ndown right\nwait 8\nkey 0 72\nwait 2\nup\nup right\nkey 164\n");
-  machine::HeadlessOptions replay;
+  HeadlessOptions replay;
   replay.script = s.str();
-  EXPECT_NO_THROW(machine::make_headless(replay));
+  EXPECT_NO_THROW(make_headless(replay));
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+# The program's layers, defined once for the native, browser and fuzz builds: the sources of each,
+# the font tables made at build time, and the include views that keep each layer to the headers it
+# may use (game code sees its own folders and the machine's public headers; the machine sees
+# only itself), so that a header included across the seam does not compile.
+
+set(QUILM_SRC ${CMAKE_SOURCE_DIR}/src)
+set(QUILM_GAME_FOLDERS game toolkit palette halloffame sound)
+# What the game may include of the machine.
+set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h)
+
+file(GLOB QUILM_MACHINE_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/*.cpp)
+list(FILTER QUILM_MACHINE_SOURCES EXCLUDE REGEX "/(headless|files)\\.cpp$")
+set(QUILM_FILES_SOURCES)
+if(EXISTS ${QUILM_SRC}/platform/files.cpp)
+  set(QUILM_FILES_SOURCES ${QUILM_SRC}/platform/files.cpp)  # POSIX files; the page has its own
+endif()
+set(QUILM_HEADLESS_SOURCES ${QUILM_SRC}/platform/headless.cpp)
+file(GLOB QUILM_SDL_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/window/*.cpp)
+file(GLOB QUILM_BROWSER_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/browser/*.cpp)
+foreach(folder ${QUILM_GAME_FOLDERS})
+  file(GLOB QUILM_${folder}_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/${folder}/*.cpp)
+endforeach()
+
+# --- Include views ---------------------------------------------------------------------------
+set(QUILM_VIEW ${CMAKE_BINARY_DIR}/view)
+function(quilm_link target link)
+  file(REMOVE ${link})
+  file(CREATE_LINK ${target} ${link} SYMBOLIC)
+endfunction()
+file(MAKE_DIRECTORY ${QUILM_VIEW}/game/platform ${QUILM_VIEW}/machine)
+foreach(folder ${QUILM_GAME_FOLDERS})
+  quilm_link(${QUILM_SRC}/${folder} ${QUILM_VIEW}/game/${folder})
+endforeach()
+foreach(header ${QUILM_PUBLIC_HEADERS})
+  quilm_link(${QUILM_SRC}/platform/${header} ${QUILM_VIEW}/game/platform/${header})
+endforeach()
+quilm_link(${QUILM_SRC}/platform ${QUILM_VIEW}/machine/platform)
+
+# --- Fonts, converted at build time from Debian's font data ------------------------------------
+set(QUILM_VGA8_FONT "/usr/share/consolefonts/Lat15-VGA8.psf.gz" CACHE FILEPATH "8x8 console font")
+set(QUILM_HERSHEY_FONT "/usr/share/hershey-fonts/futural.jhf" CACHE FILEPATH "Hershey simplex sans-serif")
+set(QUILM_FONT_DATA ${CMAKE_BINARY_DIR}/generated/font_data.cpp)
+# `mkfonts` names the converter to run (a target, or a program built for the build machine).
+function(quilm_font_data mkfonts)
+  add_custom_command(
+    OUTPUT ${QUILM_FONT_DATA}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+    COMMAND ${mkfonts} ${QUILM_VGA8_FONT} ${QUILM_HERSHEY_FONT} ${QUILM_FONT_DATA}
+    DEPENDS ${mkfonts} ${QUILM_VGA8_FONT} ${QUILM_HERSHEY_FONT}
+    COMMENT "Converting the console and Hershey fonts")
+endfunction()
+
+# --- The layers ------------------------------------------------------------------------------
+# quilm_layers(PREFIX [GAME_OPTIONS opts...] [MACHINE_OPTIONS opts...] [NO_FILES])
+# Makes ${PREFIX}_machine (the core, the DOS services, the drawing, the fonts; static),
+# ${PREFIX}_<folder> for each game folder (object libraries) and all the game's
+# objects as ${PREFIX}_gamecode, a static library on the machine.
+function(quilm_layers prefix)
+  cmake_parse_arguments(arg "NO_FILES" "" "GAME_OPTIONS;MACHINE_OPTIONS" ${ARGN})
+  set(machine_sources ${QUILM_MACHINE_SOURCES} ${QUILM_FONT_DATA})
+  if(NOT arg_NO_FILES)
+    list(APPEND machine_sources ${QUILM_FILES_SOURCES})
+  endif()
+  add_library(${prefix}_machine STATIC ${machine_sources})
+  target_include_directories(${prefix}_machine PUBLIC ${QUILM_VIEW}/machine)
+  target_compile_definitions(${prefix}_machine PUBLIC QUILM_VERSION="${PROJECT_VERSION}")
+  target_compile_options(${prefix}_machine PRIVATE ${arg_MACHINE_OPTIONS})
+  set(objects)
+  foreach(folder ${QUILM_GAME_FOLDERS})
+    add_library(${prefix}_${folder} OBJECT ${QUILM_${folder}_SOURCES})
+    target_include_directories(${prefix}_${folder} PRIVATE ${QUILM_VIEW}/game)
+    target_compile_definitions(${prefix}_${folder} PRIVATE QUILM_VERSION="${PROJECT_VERSION}")
+    target_compile_options(${prefix}_${folder} PRIVATE ${arg_GAME_OPTIONS})
+    list(APPEND objects $<TARGET_OBJECTS:${prefix}_${folder}>)
+  endforeach()
+  add_library(${prefix}_gamecode STATIC ${objects})
+  target_link_libraries(${prefix}_gamecode PUBLIC ${prefix}_machine)
+endfunction()

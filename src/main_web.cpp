@@ -1,0 +1,19 @@
+// The program's entry in the browser: the game's folder from the browser's storage, then the game
+// on the browser host, then the page's offer to play again.
+#include "game/torvik.h"
+#include "platform/browser/browser.h"
+#include "platform/machine.h"
+
+namespace {
+std::unique_ptr<machine::Host> browser_host() { return machine::make_browser_host(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  machine::prepare_browser_files();
+  // The page, not a command, chooses the language there: the program has no name to give.
+  char none[] = "";
+  if (argc > 0) argv[0] = none;
+  const int status = machine::run(argc, argv, torvik_main, browser_host);
+  machine::browser_program_ended(status);
+  return status;
+}

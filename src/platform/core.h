@@ -1,0 +1,175 @@
+// The machine's core: the rules of the PC that every host shares. The pace (what actions cost,
+// when the host sleeps, when an idle program waits for input), the input (the key buffer, the
+// hold of a short click, the pointer's range, the recording of a session), the presenter (frames
+// sampled at the display's boundaries of machine time) and the speaker's timeline.
+//
+// The DOS services and the drawing call the pace points below; the host is called only from here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/picture.h"
+
+namespace machine {
+
+// What the machine's actions cost, in machine time. The window sleeps it off, a replay adds it
+// to its virtual clock; so loops that poll without pause still keep the original pace.
+namespace cost {
+inline constexpr std::int64_t kEmptyPollUs = 250;      // a poll of mouse, keys or clock finding nothing new
+inline constexpr std::int64_t kPaletteWriteUs = 1000;  // one colour register (a fade step of 16 is a frame)
+inline constexpr std::int64_t kPixelNs = 100;          // one pixel touched by a drawing
+}  // namespace cost
+
+// The pace's rules, in one table.
+namespace pace {
+inline constexpr std::int64_t kMs = 1'000'000;
+// Machine time may run ahead of the host's clock by this much before the host sleeps: each
+// wake-up costs system calls, so sleeps come in batches; input ends a sleep at once.
+inline constexpr std::int64_t kLeadNs = 10 * kMs;
+// Machine time never runs fast to catch up: behind by more than this, it is pulled up to now.
+inline constexpr std::int64_t kMaxLagNs = 50 * kMs;
+// After this much machine time of nothing but empty polls (no input, drawing, sound or clock
+// read), the next empty poll waits for input and costs the time it waited.
+inline constexpr std::int64_t kIdleAfterUs = 2'000'000;
+// A screen that shows nothing but black is not waited for, up to this much at a time.
+inline constexpr std::int64_t kDarkSkipNs = 300 * kMs;
+// The display's frames: about 60 a second of machine time.
+inline constexpr std::int64_t kFrameUs = 16'667;
+// While the program only polls (the clock it reads not changing), the lead may grow to this:
+// about ten wake-ups a second. A changed frame waits for its own time, input drops the lead.
+inline constexpr std::int64_t kQuietLeadNs = 100 * kMs;
+}  // namespace pace
+
+namespace input_rules {
+inline constexpr std::size_t kKeyBufferBytes = 32;    // about the BIOS's 15 keystrokes
+inline constexpr std::int64_t kShortestClickUs = 20'000;  // machine time a press is held at least
+}  // namespace input_rules
+
+// The machine's time against the host's clock (both in nanoseconds).
+class PaceClock {
+ public:
+  explicit PaceClock(std::int64_t start_ns = 0) : start_(start_ns), due_(start_ns) {}
+  void advance(std::int64_t us, std::int64_t now_ns);
+  std::int64_t due_ns() const { return due_; }
+  std::int64_t ahead_ns(std::int64_t now_ns) const { return due_ - now_ns; }
+  // Forgets how far machine time has run ahead of the clock: from now on it is due at once.
+  void drop_lead(std::int64_t now_ns) {
+    if (due_ > now_ns) due_ = now_ns;
+  }
+
+ private:
+  std::int64_t start_, due_;
+};
+
+// Writes what the player did as a replay script: `wait MS` for the machine time between input,
+// `move X Y`, `down`/`up` [right], `key C ...`.
+class Recorder {
+ public:
+  explicit Recorder(std::ostream& out) : out_(out) {}
+  void move(std::int64_t machine_us, int x, int y);  // written only when the position changed
+  void buttons(std::int64_t machine_us, std::uint16_t before, std::uint16_t after);
+  void keys(std::int64_t machine_us, const std::vector<std::uint8_t>& codes);
+
+ private:
+  void wait_until(std::int64_t machine_us);
+  std::ostream& out_;
+  std::int64_t written_us_ = 0;
+  int x_ = -1, y_ = -1;
+};
+
+// The one way input reaches the machine, from every host. A host hands each thing the player
+// did to the operations below; it takes effect at the first pace point at or after its due time:
+// the machine millisecond it is given (a replay's script) or else the next whole millisecond of
+// machine time. So a session recorded in milliseconds replays exactly.
+class Input {
+ public:
+  static constexpr std::int64_t kNow = -1;
+  // Key codes as the BIOS buffered them; dropped whole when the buffer has no room. Alt+S
+  // (0 31) toggles the sound instead of reaching the program.
+  void keys(const std::vector<std::uint8_t>& codes, std::int64_t due_us = kNow);
+  // The pointer over picture position (x, y), kept within the driver's range. Not on the text
+  // screen.
+  void pointer(int x, int y, std::int64_t due_us = kNow);
+  // A button (1 left, 2 right) went down or up. A press is held at least kShortestClickUs of
+  // machine time, so that a click shorter than a poll is still seen. A press on the text screen
+  // is Enter: it answers "press a key".
+  void button(std::uint16_t bit, bool down, std::int64_t due_us = kNow);
+  // The host lost the pointer and the keyboard (focus gone): every button is up.
+  void released_all();
+
+  // --- The core's side ---
+  // Machine time is now `machine_us`: what is due takes effect. True when anything did.
+  bool apply(std::int64_t machine_us);
+  bool pending() const { return !queue_.empty(); }
+  std::int64_t next_due_us() const { return queue_.empty() ? INT64_MAX : queue_.front().due_us; }
+  void record_to(std::ostream* out);
+
+ private:
+  enum class Kind : std::uint8_t { Keys, Pointer, Button };
+  struct Event {
+    std::int64_t due_us;
+    Kind kind;
+    int a = 0, b = 0;  // pointer: x, y; button: bit, down
+    std::vector<std::uint8_t> codes;
+  };
+  void push(Event e);
+  void take(const Event& e);
+  void set_buttons(std::uint16_t b);
+  std::int64_t now_us_ = 0;
+  std::int64_t pressed_at_us_ = -input_rules::kShortestClickUs;
+  std::vector<Event> queue_;  // by due time
+  std::unique_ptr<Recorder> recorder_;
+};
+
+// The machine's core, one a process: the host and the rules above.
+struct Core {
+  std::unique_ptr<Host> host;
+  Input input;
+  Presenter presenter;
+  PaceClock clock;
+  std::int64_t machine_us = 0;         // the sum of the costs: the machine's own time
+  std::int64_t pixel_ns = 0;           // drawing cost not yet spent
+  std::int64_t idle_us = 0;            // machine time of empty polls since anything happened
+  std::uint64_t seen_video = 0, seen_text = 0;
+  bool active = false;                 // input, sound or a clock read since the last empty poll
+  bool quiet = false;                  // nothing but empty polls since the last sleep
+  std::int32_t last_second = -1;        // the clock as the program last read it
+  std::int64_t epoch = 0;              // the clock's second at machine time 0
+  std::int64_t dark_skipped_ns = 0;
+  bool blank_since_mode_set = false;   // no pixel has left colour 0 since the mode set
+  std::uint64_t blank_checked = 0;
+  std::int64_t next_frame_us = 0;      // the next display frame boundary
+  bool display_open = false;
+  // The speaker's timeline.
+  bool voice_open = false;
+  std::int64_t silent_since_ns = 0;
+};
+
+Core& core();
+
+// Installs a host (a fresh core with it); nullptr uninstalls.
+void install(std::unique_ptr<Host> host);
+
+// --- Pace points, called by the DOS services and the drawing ---
+void spend_us(std::int64_t us);
+void spend_pixels(std::int64_t pixels);
+void empty_poll();             // a poll that found nothing new
+void input_wanted();           // the program is waiting for input that has not come
+bool wait_text_key();          // false when there is no source of keys
+bool open_display();           // the graphics mode has been set
+void display_closed();         // back to the text screen
+void speaker_changed();        // state().speaker_hz has just changed
+void file_committed();
+std::int64_t clock_seconds();
+std::int64_t now_us();
+
+// The speaker's rule: a voice silent this long is closed; it opens again when a tone starts.
+inline constexpr std::int64_t kVoiceIdleNs = 2000 * pace::kMs;
+
+}  // namespace machine

@@ -1,0 +1,60 @@
+// What a host gives the machine: a clock, waiting, input, a place to show frames and a voice for
+// the speaker. Three hosts exist: the SDL window, the browser page and the headless replay. Every
+// rule of the PC (pace, key buffer, clicks, pointer, picture, speaker timeline) is the core's;
+// a host only carries things across.
+#pragma once
+
+#include <cstdint>
+
+namespace machine {
+
+class Input;
+struct Frame;
+
+inline constexpr std::int64_t kForever = INT64_MAX;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The host's steady clock in nanoseconds. Headless: the machine's own time.
+  virtual std::int64_t now_ns() = 0;
+  // The date: seconds since 1970.
+  virtual std::int64_t clock_seconds() = 0;
+
+  // Waits until now_ns() reaches `deadline_ns` or input comes, whichever is first, and returns
+  // the nanoseconds it waited (headless: how long the machine would have waited: up to the next
+  // input of the script, which never comes before its time).
+  virtual std::int64_t wait(std::int64_t deadline_ns) = 0;
+
+  // Hands over what the player did since the last call, through `input`'s operations.
+  // `machine_us` is the machine's time now. Called at every pace point: cheap when nothing waits.
+  virtual void pump(Input& input, std::int64_t machine_us) = 0;
+
+  // The program polled for input that has not come (a replay whose script has run out ends here).
+  virtual void input_wanted(std::int64_t /*machine_us*/) {}
+
+  // Opens the screen (the window, the canvas); false when there is none.
+  virtual bool open_display() = 0;
+  // A frame is to be shown now (the presenter's; only its changed rows differ from the last).
+  virtual void present(const Frame& frame) = 0;
+  // True when the host shows frames (a replay asks only when a script wants them).
+  virtual bool wants_frames() const { return true; }
+
+  // The speaker: open the voice, sound `hz` (0: silence) from the instant `at_ns` of now_ns()'s
+  // clock on, close the voice after a long silence.
+  virtual bool open_voice() { return true; }
+  virtual void tone(std::int64_t at_ns, unsigned hz) = 0;
+  virtual void close_voice() {}
+
+  // A key is wanted on the text screen and none waits: waits for input from wherever the host
+  // has keys (the window, the terminal, the page, the script), hands it over through `input` and
+  // returns the nanoseconds it waited; -1 when the host has no source of keys at all, so that the
+  // wait ends at once.
+  virtual std::int64_t wait_text_key(Input& input, std::int64_t machine_us) = 0;
+
+  // A file written by the program has been committed to the disk.
+  virtual void file_committed() {}
+};
+
+}  // namespace machine

@@ -1,0 +1,281 @@
+// The picture: colour registers to colours, the text screen and the arrow, frames and scaling.
+#include "platform/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/fonts.h"
+#include "platform/graphics.h"
+
+namespace machine {
+
+std::array<Rgb, 16> palette_colours(const Video& video) {
+  std::array<Rgb, 16> out{};
+  for (int i = 0; i < 16; ++i) {
+    const auto* c = video.dac[kPaletteRegister[i] & 63];
+    out[i] = {dac_to_8bit(c[0]), dac_to_8bit(c[1]), dac_to_8bit(c[2])};
+  }
+  return out;
+}
+
+void render_text(const TextScreen& text, std::vector<std::uint8_t>& out) {
+  out.assign(static_cast<std::size_t>(kWidth) * kTextPictureHeight, 0);
+  for (int r = 0; r < kTextRows; ++r)
+    for (int c = 0; c < kTextCols; ++c) {
+      const auto& glyph = fonts::bitmap8(text.cells[r * kTextCols + c]);
+      for (int gy = 0; gy < 8; ++gy)
+        for (int gx = 0; gx < 8; ++gx) {
+          if (!(glyph[gy] & (0x80 >> gx))) continue;
+          const std::size_t x = c * 8 + gx, y = r * 16 + gy * 2;
+          out[y * kWidth + x] = 1;
+          out[(y + 1) * kWidth + x] = 1;
+        }
+    }
+}
+
+namespace {
+
+// B black outline, W white body.
+constexpr const char* kArrow[kArrowH] = {
+    "B           ", "BB          ", "BWB         ", "BWWB        ", "BWWWB       ",
+    "BWWWWB      ", "BWWWWWB     ", "BWWWWWWB    ", "BWWWWWWWB   ", "BWWWWWWWWB  ",
+    "BWWWWWWWWWB ", "BWWWWWWBBBBB", "BWWWBWWB    ", "BWWBBWWB    ", "BWB  BWWB   ",
+    "BB   BWWB   ", "B     BWWB  ", "      BWWB  ", "       BB   ",
+};
+
+constexpr std::uint32_t pack(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+int picture_height(const Machine& m) {
+  return m.video.mode == Mode::Graphics ? std::clamp(m.video.height, 1, kMaxHeight) : kTextPictureHeight;
+}
+
+}  // namespace
+
+ArrowDot arrow_dot(int x, int y) {
+  if (x < 0 || y < 0 || x >= kArrowW || y >= kArrowH) return ArrowDot::Clear;
+  switch (kArrow[y][x]) {
+    case 'B': return ArrowDot::Black;
+    case 'W': return ArrowDot::White;
+    default: return ArrowDot::Clear;
+  }
+}
+
+void screen_rgb(const Machine& m, std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  width = kWidth;
+  height = picture_height(m);
+  rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
+  if (m.video.mode == Mode::Graphics) {
+    const auto colours = palette_colours(m.video);
+    for (int i = 0; i < width * height; ++i) {
+      const Rgb c = colours[m.video.pixels[i] & 15];
+      rgb[i * 3] = c.r;
+      rgb[i * 3 + 1] = c.g;
+      rgb[i * 3 + 2] = c.b;
+    }
+    return;
+  }
+  std::vector<std::uint8_t> dots;
+  render_text(m.text, dots);
+  for (std::size_t i = 0; i < dots.size(); ++i)
+    if (dots[i]) rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = kTextInk;
+}
+
+// --- Frames ----------------------------------------------------------------------------------
+
+bool Presenter::sample(const Machine& m) {
+  const int h = picture_height(m);
+  const std::size_t n = static_cast<std::size_t>(kWidth) * h;
+  const bool resized = !valid_ || m.video.mode != mode_ || h != frame_.height;
+  PointerLook pointer;
+  pointer.shown = m.video.mode == Mode::Graphics && m.mouse.counter == 0;
+  if (pointer.shown) {
+    pointer.x = m.mouse.x;
+    pointer.y = m.mouse.y;
+  }
+  const bool screen_changed = resized || (m.video.mode == Mode::Graphics ? m.video.changes != video_changes_
+                                                                          : m.text.changes != text_changes_);
+  if (!screen_changed && pointer == pointer_) return false;
+
+  frame_.height = h;
+  frame_.all_changed = resized;
+  frame_.changed.assign(h, resized ? 1 : 0);
+  if (resized) {
+    frame_.pixels.assign(n, 0);
+    under_.assign(n, 0);
+  }
+  if (screen_changed) {
+    if (m.video.mode == Mode::Graphics) {
+      std::array<std::uint32_t, 16> lut{};
+      const auto colours = palette_colours(m.video);
+      for (int i = 0; i < 16; ++i) lut[i] = pack(colours[i]);
+      const bool all = resized || lut != lut_;
+      lut_ = lut;
+      seen_.resize(static_cast<std::size_t>(kWidth) * kMaxHeight);
+      for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = &m.video.pixels[static_cast<std::size_t>(y) * kWidth];
+        std::uint8_t* seen = &seen_[static_cast<std::size_t>(y) * kWidth];
+        if (!all && std::memcmp(row, seen, kWidth) == 0) continue;
+        std::memcpy(seen, row, kWidth);
+        std::uint32_t* out = &under_[static_cast<std::size_t>(y) * kWidth];
+        for (int x = 0; x < kWidth; ++x) out[x] = lut_[row[x] & 15];
+        frame_.changed[y] = 1;
+      }
+      video_changes_ = m.video.changes;
+    } else {
+      render_text(m.text, dots_);
+      const std::uint32_t ink = pack({kTextInk, kTextInk, kTextInk});
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t c = dots_[i] ? ink : 0;
+        if (under_[i] != c) {
+          under_[i] = c;
+          frame_.changed[i / kWidth] = 1;
+        }
+      }
+      text_changes_ = m.text.changes;
+    }
+  }
+  mode_ = m.video.mode;
+  valid_ = true;
+  // The rows under the old arrow and the new one are made again from the picture beneath.
+  if (!resized) mark_pointer(pointer_);
+  mark_pointer(pointer);
+  for (int y = 0; y < h; ++y)
+    if (frame_.changed[y])
+      std::memcpy(&frame_.pixels[static_cast<std::size_t>(y) * kWidth], &under_[static_cast<std::size_t>(y) * kWidth],
+                  kWidth * sizeof(std::uint32_t));
+  pointer_ = pointer;
+  paint_pointer(pointer);
+  const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();
+  if (any) ++frame_.serial;
+  return any;
+}
+
+void Presenter::mark_pointer(const PointerLook& p) {
+  if (!p.shown) return;
+  for (int y = std::max(0, p.y); y < std::min(p.y + kArrowH, frame_.height); ++y) frame_.changed[y] = 1;
+}
+
+void Presenter::paint_pointer(const PointerLook& p) {
+  if (!p.shown) return;
+  for (int ay = 0; ay < kArrowH; ++ay) {
+    const int sy = p.y + ay;
+    if (sy < 0 || sy >= frame_.height) continue;
+    for (int ax = 0; ax < kArrowW; ++ax) {
+      const int sx = p.x + ax;
+      const ArrowDot dot = arrow_dot(ax, ay);
+      if (dot == ArrowDot::Clear || sx < 0 || sx >= kWidth) continue;
+      frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx] = lut_[dot == ArrowDot::White ? 15 : 0];
+    }
+  }
+}
+
+// --- Scaling ---------------------------------------------------------------------------------
+
+namespace {
+
+// The taps of one axis: `n` window pixels showing `src` picture pixels. The picture is first
+// scaled up by k, the largest whole number that fits (nearest neighbour), then smoothly to n;
+// a window pixel blends two picture pixels only where it straddles their boundary.
+template <class Tap>
+std::vector<Tap> taps(int n, int src) {
+  std::vector<Tap> out(n);
+  const int k = std::max(1, n / src);
+  const double region = 0.5 - 0.5 / k;
+  for (int i = 0; i < n; ++i) {
+    const double texel = (i + 0.5) * src / n;
+    const double whole = std::floor(texel);
+    const double centre = texel - whole - 0.5;
+    const double f = (centre - std::clamp(centre, -region, region)) * k + 0.5;
+    double pos = whole + f - 0.5;  // bilinear between pixel floor(pos) and the next
+    pos = std::clamp(pos, 0.0, static_cast<double>(src - 1));
+    int i0 = static_cast<int>(std::floor(pos));
+    int w = static_cast<int>(std::lround((pos - i0) * 256));
+    if (w >= 256) {
+      ++i0;
+      w = 0;
+    }
+    if (i0 >= src - 1) {
+      i0 = src - 1;
+      w = 0;
+    }
+    out[i] = {i0, static_cast<std::uint16_t>(w)};
+  }
+  return out;
+}
+
+inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  if (w == 0 || a == b) return a;
+  const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
+  const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+}  // namespace
+
+Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw), src_h(sh) {
+  if (ww <= 0 || wh <= 0 || sw <= 0 || sh <= 0) return;
+  if (static_cast<long long>(ww) * 3 <= static_cast<long long>(wh) * 4) {
+    w = ww;
+    h = ww * 3 / 4;
+  } else {
+    h = wh;
+    w = wh * 4 / 3;
+  }
+  if (w <= 0 || h <= 0) {
+    w = h = 0;
+    return;
+  }
+  x = (ww - w) / 2;
+  y = (wh - h) / 2;
+  cols_ = taps<Tap>(w, sw);
+  rows_ = taps<Tap>(h, sh);
+}
+
+std::vector<std::pair<int, int>> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const {
+  std::vector<std::pair<int, int>> bands;
+  if (w <= 0 || f.height != src_h) return bands;
+  all = all || f.all_changed;
+  if (all)
+    for (int r = 0; r < win_h; ++r) std::fill_n(dst + static_cast<std::ptrdiff_t>(r) * pitch, win_w, 0u);
+  std::vector<std::uint32_t> line_a(w), line_b(w);
+  int have_a = -1, have_b = -1;
+  auto line = [&](int src_row, std::vector<std::uint32_t>& out, int& have) {
+    if (have == src_row) return;
+    const std::uint32_t* s = &f.pixels[static_cast<std::size_t>(src_row) * f.width];
+    for (int i = 0; i < w; ++i) {
+      const Tap t = cols_[i];
+      out[i] = blend(s[t.i], t.w ? s[t.i + 1] : 0, t.w);
+    }
+    have = src_row;
+  };
+  for (int j = 0; j < h; ++j) {
+    const Tap t = rows_[j];
+    const bool touched = all || f.changed[t.i] || (t.w && f.changed[t.i + 1]);
+    if (!touched) continue;
+    std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y + j) * pitch + x;
+    if (have_b == t.i) std::swap(line_a, line_b), std::swap(have_a, have_b);
+    line(t.i, line_a, have_a);
+    if (t.w == 0) {
+      std::memcpy(out, line_a.data(), sizeof(std::uint32_t) * w);
+    } else {
+      line(t.i + 1, line_b, have_b);
+      for (int i = 0; i < w; ++i) out[i] = blend(line_a[i], line_b[i], t.w);
+    }
+    const int row = y + j;
+    if (!bands.empty() && bands.back().second == row)
+      bands.back().second = row + 1;
+    else
+      bands.emplace_back(row, row + 1);
+  }
+  if (all) bands.assign(1, {0, win_h});
+  return bands;
+}
+
+std::pair<int, int> Scaler::to_picture(int wx, int wy) const {
+  if (w <= 0 || h <= 0) return {0, 0};
+  const long long cx = std::clamp(wx - x, 0, w - 1), cy = std::clamp(wy - y, 0, h - 1);
+  return {static_cast<int>(cx * src_w / w), static_cast<int>(cy * src_h / h)};
+}
+
+}  // namespace machine

@@ -1,0 +1,106 @@
+// What a monitor showed of the machine: the screen through the colour registers with the mouse
+// driver's arrow, or the text screen; frames sampled at the display's frame boundaries; and the
+// scaling of a frame into a window of any size with sharp pixels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace machine {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A 6-bit colour register component as an 8-bit one.
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); }
+
+// What each palette index 0..15 shows now.
+std::array<Rgb, 16> palette_colours(const Video& video);
+
+// The text screen as a 640 x 400 picture: 1 where a glyph dot is lit. Each 8 x 8 glyph is drawn
+// 8 x 16, its rows doubled; the ink is light grey (170) on black.
+inline constexpr int kTextPictureHeight = 400;
+inline constexpr std::uint8_t kTextInk = 170;
+void render_text(const TextScreen& text, std::vector<std::uint8_t>& out);
+
+// The driver's pointer: the classic arrow, hotspot at its tip (top left), drawn in palette
+// colours 0 (outline) and 15 (body), so it fades with the screen as it did.
+inline constexpr int kArrowW = 12;
+inline constexpr int kArrowH = 19;
+enum class ArrowDot : std::uint8_t { Clear, Black, White };
+ArrowDot arrow_dot(int x, int y);
+
+// A frame as the monitor shows it: 640 wide, 480 or 350 rows of graphics or the 400 of the
+// text screen, pixels 0x00RRGGBB.
+struct Frame {
+  int width = kWidth, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::uint8_t> changed;  // a row each: differs from the frame shown before
+  bool all_changed = true;            // the size or the whole picture changed
+  std::uint64_t serial = 0;           // bumped for every frame that differs from the last
+};
+
+// The screen now, without the pointer, as 8-bit RGB triples (the replay's `shot`).
+void screen_rgb(const Machine& m, std::vector<std::uint8_t>& rgb, int& width, int& height);
+
+// Samples what the monitor shows into its frame, converting only what changed.
+class Presenter {
+ public:
+  // True when the new frame differs from the last.
+  bool sample(const Machine& m);
+  const Frame& frame() const { return frame_; }
+  // Forget the last frame: the next sample redraws all (a host that lost its picture).
+  void invalidate() { valid_ = false; }
+
+ private:
+  struct PointerLook {
+    bool shown = false;
+    int x = 0, y = 0;
+    bool operator==(const PointerLook&) const = default;
+  };
+  void mark_pointer(const PointerLook& p);
+  void paint_pointer(const PointerLook& p);
+
+  Frame frame_;
+  bool valid_ = false;
+  Mode mode_ = Mode::Text;
+  std::uint64_t video_changes_ = 0, text_changes_ = 0;
+  std::array<std::uint32_t, 16> lut_{};
+  std::vector<std::uint8_t> seen_;  // the indices of the rows as last converted
+  std::vector<std::uint32_t> under_;  // the frame's pixels without the pointer
+  std::vector<std::uint8_t> dots_;
+  PointerLook pointer_;
+};
+
+// Where the 4:3 picture lies in a window, and how each window pixel is made: the picture fills
+// the largest 4:3 area that fits, scaled up by the largest whole number that fits and smoothed
+// only in the last step (sharp bilinear), so pixels stay sharp at any size. 350 and 400 rows are
+// stretched to 4:3 as a monitor showed them.
+class Scaler {
+ public:
+  Scaler() = default;
+  Scaler(int win_w, int win_h, int src_w, int src_h);
+  int x = 0, y = 0, w = 0, h = 0;   // the picture's area in the window
+  int win_w = 0, win_h = 0, src_w = 0, src_h = 0;
+  // Scales the frame into a 0x00RRGGBB window buffer (`pitch` pixels a row): every row when
+  // `all` (the bars black too), else the rows that the frame's changed rows touch. Returns the
+  // window rows written as [first, end) bands.
+  std::vector<std::pair<int, int>> scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const;
+  // The picture pixel under a window position, clamped to the picture.
+  std::pair<int, int> to_picture(int wx, int wy) const;
+
+ private:
+  struct Tap {
+    int i;             // first source pixel
+    std::uint16_t w;   // weight of the next one, 0..256
+  };
+  std::vector<Tap> cols_, rows_;
+};
+
+}  // namespace machine

@@ -1,0 +1,226 @@
+// The machine's core against a host with a clock of its own: the pace (fades at their speed,
+// waits that sleep, the idle wait and its end on input), the input rules, the frames a monitor
+// shows and the speaker's timeline.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "palette/fos2.h"
+#include "platform/core.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+
+namespace {
+
+using machine::kForever;
+
+// A host whose clock moves only when the core waits, as a real one moves while the program
+// sleeps; input arrives at instants of that clock.
+class ClockHost final : public machine::Host {
+ public:
+  struct Arrival {
+    std::int64_t at_ns;
+    enum { Key, Down, Up, Move } what;
+    int a = 0, b = 0;
+  };
+  std::int64_t t = 1'000'000'000;  // the clock need not start at 0
+  std::vector<Arrival> arrivals;
+  std::vector<std::int64_t> waits;  // how long each wait lasted
+  int frames = 0, voices_opened = 0, voices_closed = 0;
+  std::vector<std::pair<std::int64_t, unsigned>> tones;
+
+  std::int64_t now_ns() override { return t; }
+  std::int64_t clock_seconds() override { return 1000; }
+  std::int64_t wait(std::int64_t deadline_ns) override {
+    std::int64_t until = deadline_ns;
+    for (const auto& a : arrivals)
+      if (a.at_ns > t) until = std::min(until, a.at_ns);
+    if (until == kForever) until = t + 60'000'000'000;
+    const std::int64_t waited = std::max<std::int64_t>(0, until - t);
+    t += waited;
+    waits.push_back(waited);
+    return waited;
+  }
+  void pump(machine::Input& input, std::int64_t) override {
+    while (next_ < arrivals.size() && arrivals[next_].at_ns <= t) {
+      const Arrival& a = arrivals[next_++];
+      switch (a.what) {
+        case Arrival::Key: input.keys({static_cast<std::uint8_t>(a.a)}); break;
+        case Arrival::Down: input.button(1, true); break;
+        case Arrival::Up: input.button(1, false); break;
+        case Arrival::Move: input.pointer(a.a, a.b); break;
+      }
+    }
+  }
+  bool open_display() override { return true; }
+  void present(const machine::Frame&) override { ++frames; }
+  bool open_voice() override {
+    ++voices_opened;
+    return true;
+  }
+  void tone(std::int64_t at_ns, unsigned hz) override { tones.emplace_back(at_ns, hz); }
+  void close_voice() override { ++voices_closed; }
+  std::int64_t wait_text_key(machine::Input&, std::int64_t) override { return wait(kForever); }
+
+ private:
+  std::size_t next_ = 0;
+};
+
+ClockHost* machine_on_a_clock(bool graphics = true) {
+  machine::reset();
+  auto h = std::make_unique<ClockHost>();
+  ClockHost* host = h.get();
+  machine::install(std::move(h));
+  if (graphics) {
+    int d = VGA, m = VGAHI;
+    initgraph(&d, &m, "");
+    setfillstyle(SOLID_FILL, 15);
+    bar(100, 100, 200, 200);  // something to see, so that the screen is not dark
+  }
+  return host;
+}
+
+REGS mouse(int ax) {
+  REGS r{};
+  r.x.ax = static_cast<std::uint16_t>(ax);
+  int86(0x33, &r, &r);
+  return r;
+}
+
+TEST(CorePace, AFadeTakesItsEighteenStepsInAboutAThirdOfASecond) {
+  ClockHost* h = machine_on_a_clock();
+  negre();
+  const std::int64_t t0 = h->t;
+  h->frames = 0;
+  h->waits.clear();
+  fondelnegre();
+  const double seconds = (h->t - t0) / 1e9;
+  EXPECT_NEAR(seconds, 0.288, 0.02);           // 288 register writes of a millisecond
+  EXPECT_NEAR(h->frames, 18, 2);               // about one step a frame
+  EXPECT_GE(h->waits.size(), 10u);             // slept off in batches, not spun
+  EXPECT_LE(h->waits.size(), 40u);
+}
+
+TEST(CorePace, AWaitForAKeySleepsAndIdlesUntilTheKeyComes) {
+  ClockHost* h = machine_on_a_clock();
+  h->arrivals = {{h->t + 5'000'000'000, ClockHost::Arrival::Key, 'a'}};
+  const std::int64_t m0 = machine::now_us();
+  while (!kbhit()) mouse(3);  // the game's loops: poll the mouse and the keys
+  EXPECT_EQ(getch(), 'a');
+  // Two seconds of polls slept off in a few dozen batches, then one wait that the key ended.
+  EXPECT_LE(h->waits.size(), 40u);
+  EXPECT_GE(h->waits.back(), 2'500'000'000);
+  // The key came five seconds later on both clocks, within a couple of milliseconds.
+  EXPECT_NEAR(static_cast<double>(machine::now_us() - m0), 5e6, 2000);
+}
+
+TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
+  ClockHost* h = machine_on_a_clock();
+  const std::int64_t t0 = h->t;
+  std::int32_t last = dos_time();
+  int seconds = 0;
+  while (seconds < 5) {  // the guessing loop: the mouse and the clock, and a redraw each second
+    mouse(3);
+    const std::int32_t now = dos_time();
+    if (now != last) {
+      last = now;
+      ++seconds;
+      bar(0, 0, 10 + seconds, 10);
+    }
+  }
+  EXPECT_NEAR((h->t - t0) / 1e9, 5.0, 0.15);
+  EXPECT_LE(h->waits.size() / 5.0, 12.0);  // about ten wake-ups a second
+}
+
+TEST(CoreInput, TheRulesOfTheKeyboardAndTheMouse) {
+  machine_on_a_clock();
+  mouse(0);
+  REGS r{};
+  r.x.ax = 7;
+  r.x.cx = 100;
+  r.x.dx = 200;
+  int86(0x33, &r, &r);
+  machine::Input& in = machine::core().input;
+  in.pointer(5, 300);
+  in.button(1, true);
+  in.button(1, false);  // shorter than a poll
+  delay(2);
+  EXPECT_EQ(machine::state().mouse.x, 100);  // kept within the range
+  EXPECT_EQ(machine::state().mouse.y, 300);
+  EXPECT_EQ(mouse(3).x.bx, 1);  // the click is held long enough to be seen
+  delay(25);
+  EXPECT_EQ(mouse(3).x.bx, 0);
+
+  // The buffer takes 32 codes; what does not fit is dropped whole.
+  in.keys(std::vector<std::uint8_t>(30, 'x'));
+  in.keys({'y', 'y', 'y'});
+  in.keys({'z', 'z'});
+  delay(2);
+  EXPECT_EQ(machine::state().keys.size(), 32u);
+  EXPECT_EQ(machine::state().keys.back(), 'z');
+  machine::state().keys.clear();
+
+  // Alt+S turns the sound off and on; it never reaches the program.
+  in.keys({0, 31});
+  delay(2);
+  EXPECT_TRUE(dos_muted());
+  EXPECT_TRUE(machine::state().keys.empty());
+  in.keys({0, 31});
+  delay(2);
+  EXPECT_FALSE(dos_muted());
+
+  // On the text screen a click is Enter.
+  closegraph();
+  in.button(1, true);
+  in.button(1, false);
+  delay(30);
+  ASSERT_EQ(machine::state().keys.size(), 1u);
+  EXPECT_EQ(machine::state().keys.front(), 13);
+}
+
+TEST(CorePresenter, AFrameShowsTheScreenAsItStandsAtTheBoundary) {
+  ClockHost* h = machine_on_a_clock();
+  delay(40);
+  const std::uint64_t shown = machine::core().presenter.frame().serial;
+  // Drawn and rubbed out between two boundaries: never seen.
+  delay(17 - static_cast<unsigned>(machine::now_us() / 1000 % 17));
+  setfillstyle(SOLID_FILL, 4);
+  bar(300, 300, 301, 301);
+  setfillstyle(SOLID_FILL, 0);
+  bar(300, 300, 301, 301);
+  delay(20);
+  EXPECT_EQ(machine::core().presenter.frame().serial, shown);
+  // Drawn and left: seen at the next boundary, through the colour registers.
+  setfillstyle(SOLID_FILL, 4);
+  bar(300, 300, 301, 301);
+  delay(20);
+  const machine::Frame& f = machine::core().presenter.frame();
+  EXPECT_EQ(f.serial, shown + 1);
+  const auto red = machine::palette_colours(machine::state().video)[4];
+  EXPECT_EQ(f.pixels[300 * 640 + 300], (std::uint32_t{red.r} << 16) | (red.g << 8) | red.b);
+  EXPECT_GT(h->frames, 0);
+}
+
+TEST(CoreSpeaker, TheVoiceClosesAfterSilenceAndATuneStillStartsOnTime) {
+  ClockHost* h = machine_on_a_clock();
+  sound(440);
+  delay(100);
+  nosound();
+  EXPECT_EQ(h->voices_opened, 1);
+  const std::int64_t silent_from = h->t;
+  while (h->voices_closed == 0 && h->t - silent_from < 10'000'000'000) mouse(3);
+  EXPECT_EQ(h->voices_closed, 1);
+  EXPECT_NEAR((h->t - silent_from) / 1e9, 2.0, 0.2);
+  // The next tone opens it again, and sounds at its own instant of the clock.
+  delay(50);
+  const std::int64_t due = machine::core().clock.due_ns();
+  sound(880);
+  EXPECT_EQ(h->voices_opened, 2);
+  ASSERT_FALSE(h->tones.empty());
+  EXPECT_EQ(h->tones.back(), (std::pair<std::int64_t, unsigned>{due, 880}));
+  nosound();
+}
+
+}  // namespace
