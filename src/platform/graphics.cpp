@@ -63,7 +63,15 @@ void span(int x1, int x2, int y, int c) {
   if (y < 0 || y >= h) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, machine::kWidth - 1);
-  for (int x = x1; x <= x2; ++x) plot(x, y, c);
+  if (x1 > x2) return;
+  g_touched += x2 - x1 + 1;
+  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+  const auto b = static_cast<std::uint8_t>(c & 15);
+  for (int x = x1; x <= x2; ++x)
+    if (p[x] != b) {
+      p[x] = b;
+      g_changed = true;
+    }
 }
 
 void fill_rect(int l, int t, int r, int b, int c) {
@@ -109,6 +117,53 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
 // rim). A sector is the part of the set whose angle lies in the wedge; its outline is the arc of
 // the ellipse's outline within the wedge and the pixels next to the wedge's edges. Sectors with
 // a common bounding angle therefore tile exactly, and everything stays inside the outline.
+//
+// Angles are the ellipse's own parameter: the angle of (dx, dy) is the t with
+// (dx, -dy) = s * (a cos t, b sin t), s >= 0, so that a wedge's share of the ellipse is its share
+// of the full turn. Everything is drawn row by row: each row's part of the ellipse, of its
+// outline and of the wedge is a few spans, found with integer square roots and, for the wedge,
+// with cross products against its two limit directions.
+
+// A row's pixels as up to eight disjoint spans, left to right.
+struct Spans {
+  int n = 0;
+  int lo[8], hi[8];
+  void add(int l, int h) {
+    if (l > h) return;
+    if (n > 0 && l <= hi[n - 1] + 1) {
+      hi[n - 1] = std::max(hi[n - 1], h);
+      return;
+    }
+    lo[n] = l;
+    hi[n] = h;
+    ++n;
+  }
+};
+
+Spans both(const Spans& p, const Spans& q) {
+  Spans r;
+  for (int i = 0, j = 0; i < p.n && j < q.n;) {
+    r.add(std::max(p.lo[i], q.lo[j]), std::min(p.hi[i], q.hi[j]));
+    if (p.hi[i] < q.hi[j])
+      ++i;
+    else
+      ++j;
+  }
+  return r;
+}
+
+Spans one(int l, int h) {
+  Spans r;
+  r.add(l, h);
+  return r;
+}
+
+// Pixels of the spans with both row neighbours in them too.
+Spans shrunk(const Spans& p) {
+  Spans r;
+  for (int i = 0; i < p.n; ++i) r.add(p.lo[i] + 1, p.hi[i] - 1);
+  return r;
+}
 
 struct Quadric {
   std::int64_t a2 = 0, b2 = 0, ab = -1;  // (2a+1)^2, (2b+1)^2, their product; ab < 0: empty
@@ -118,61 +173,162 @@ struct Quadric {
     b2 = static_cast<std::int64_t>(2 * b + 1) * (2 * b + 1);
     ab = a2 * b2;
   }
-  bool inside(int dx, int dy) const {
-    return static_cast<std::int64_t>(4) * dx * dx * b2 + static_cast<std::int64_t>(4) * dy * dy * a2 <= ab;
+  // The largest |dx| inside on row dy, -1 when the row misses the ellipse.
+  int reach(int dy) const {
+    const std::int64_t room = ab - static_cast<std::int64_t>(4) * dy * dy * a2;
+    if (room < 0) return -1;
+    const std::int64_t q = room / (4 * b2);
+    auto x = static_cast<std::int64_t>(std::sqrt(static_cast<double>(q)));
+    while (x * x > q) --x;
+    while ((x + 1) * (x + 1) <= q) ++x;
+    return static_cast<int>(x);
   }
 };
 
-struct Ellipse {
-  Quadric outer, inner;
-  Ellipse(int a, int b) : outer(a, b), inner(a - 1, b - 1) {}
-  bool inside(int dx, int dy) const { return outer.inside(dx, dy); }
-  bool rim(int dx, int dy) const {
-    return outer.inside(dx, dy) &&
-           (!inner.inside(dx, dy) || !outer.inside(dx + 1, dy) || !outer.inside(dx - 1, dy) ||
-            !outer.inside(dx, dy + 1) || !outer.inside(dx, dy - 1));
-  }
+// Row dy of an ellipse: the pixels inside are |dx| <= full; those of them with |dx| <= core are
+// not on the outline.
+struct EllipseRow {
+  int full = -1, core = -1;
 };
 
-// Angle of an offset in degrees, 0..360, counter-clockwise from 3 o'clock as seen (y down).
-// Offsets on the axes and diagonals give exact values, so that wedges meeting there agree.
-double angle_of(int dx, int dy) {
-  const int up = -dy;
-  if (dx == 0) return up >= 0 ? 90.0 : 270.0;
-  if (up == 0) return dx > 0 ? 0.0 : 180.0;
-  if (dx == up) return dx > 0 ? 45.0 : 225.0;
-  if (dx == -up) return dx < 0 ? 135.0 : 315.0;
-  double a = std::atan2(static_cast<double>(up), static_cast<double>(dx)) * (180.0 / std::numbers::pi);
-  if (a < 0) a += 360.0;
-  return a;
+std::vector<EllipseRow> ellipse_rows(int a, int b, int dy0, int dy1) {
+  const Quadric outer(a, b), inner(a - 1, b - 1);
+  std::vector<int> reach(static_cast<std::size_t>(dy1 - dy0 + 3));
+  for (int dy = dy0 - 1; dy <= dy1 + 1; ++dy) reach[static_cast<std::size_t>(dy - dy0 + 1)] = outer.reach(dy);
+  std::vector<EllipseRow> rows(static_cast<std::size_t>(std::max(dy1 - dy0 + 1, 0)));
+  for (int dy = dy0; dy <= dy1; ++dy) {
+    const auto k = static_cast<std::size_t>(dy - dy0 + 1);
+    auto& r = rows[k - 1];
+    r.full = reach[k];
+    r.core = std::min({inner.reach(dy), reach[k] - 1, reach[k - 1], reach[k + 1]});
+  }
+  return rows;
+}
+
+// The direction of angle deg in the ellipse's parameter; exact on the axes and the diagonals, so
+// that wedges meeting there agree.
+struct Direction {
+  double c = 1, s = 0;
+};
+
+Direction direction(int deg) {
+  deg = ((deg % 360) + 360) % 360;
+  Direction d;
+  const int within = deg % 90;
+  if (within == 45) {
+    d = {1, 1};
+  } else if (within != 0) {
+    const double r = within * (std::numbers::pi / 180.0);
+    d = {std::cos(r), std::sin(r)};
+  }
+  // A quarter turn at a time, exactly: (c, s) -> (-s, c).
+  for (int k = 0; k < deg / 90; ++k) d = {-d.s, d.c};
+  return d;
 }
 
 struct Wedge {
-  int start = 0;  // 0..359
-  int span = 360; // degrees from start; 360 or more: everything
+  int start = 0;   // 0..359
+  int span = 360;  // degrees from start; 360 or more: everything; below 0: only the centre
+  Direction from, to;
   Wedge(int st, int end) {
     if (end < st) end += 360;
     span = end - st;
     start = ((st % 360) + 360) % 360;
+    from = direction(start);
+    to = direction(start + std::clamp(span, 0, 359));
   }
-  bool contains(int dx, int dy) const {
-    if (span >= 360 || (dx == 0 && dy == 0)) return true;
-    const double a = angle_of(dx, dy);
-    return (a >= start && a <= start + span) || (a + 360.0 >= start && a + 360.0 <= start + span);
+};
+
+// A wedge seen on the rows of one ellipse of radii (a, b). The offset (dx, dy) is the vector
+// p = (dx * b, -dy * a) of the parameter's plane (a zero radius counts as 1); the sign of the cross
+// product of a limit direction u with p says on which side of u it lies. Along a row the cross
+// product changes monotonically with dx, so each side is a run of the row, found by bisection.
+struct WedgeRows {
+  const Wedge& w;
+  double px, py;  // p = (dx * px, dy * py)
+
+  WedgeRows(const Wedge& wedge, int a, int b)
+      : w(wedge), px(std::max(b, 1)), py(-static_cast<double>(std::max(a, 1))) {}
+
+  static double cross(const Direction& u, double x, double y) { return u.c * y - u.s * x; }
+
+  // The run of [l, h] where f holds, for an f that holds on one side of some point: where it
+  // holds at the ends, then the edge between them by bisection.
+  template <typename F>
+  static Spans run(int l, int h, F f) {
+    const bool fl = f(l), fh = f(h);
+    if (fl == fh) return fl ? one(l, h) : Spans{};
+    int t = l, u = h;  // f(t) == fl, f(u) == fh
+    while (u - t > 1) {
+      const int m = t + (u - t) / 2;
+      (f(m) == fl ? t : u) = m;
+    }
+    return fl ? one(l, t) : one(u, h);
+  }
+
+  // The run of [l, h] on row dy where sign * cross(u, p) >= 0 (> 0 when strict).
+  Spans side(const Direction& u, int dy, int l, int h, int sign, bool strict) const {
+    const double y = dy * py;
+    return run(l, h, [&](int dx) {
+      const double v = sign * cross(u, dx * px, y);
+      return strict ? v > 0 : v >= 0;
+    });
+  }
+
+  // The pixels of row dy within [l, h] that lie in the wedge.
+  Spans row(int dy, int l, int h) const {
+    if (l > h) return {};
+    if (w.span >= 360) return one(l, h);
+    if (w.span < 0) return dy == 0 && l <= 0 && 0 <= h ? one(0, 0) : Spans{};
+    if (w.span <= 180) {
+      Spans r = both(side(w.from, dy, l, h, 1, false), side(w.to, dy, l, h, -1, false));
+      if (w.span == 0) {
+        // Only the ray, not its opposite: the same side as the direction.
+        const double y = dy * py;
+        r = both(r, run(l, h, [&](int dx) { return w.from.c * (dx * px) + w.from.s * y >= 0; }));
+      }
+      return r;
+    }
+    // More than half a turn: the row minus the open wedge from the end round to the start.
+    const Spans out = both(side(w.to, dy, l, h, 1, true), side(w.from, dy, l, h, -1, true));
+    Spans r;
+    int at = l;
+    for (int i = 0; i < out.n; ++i) {
+      r.add(at, out.lo[i] - 1);
+      at = out.hi[i] + 1;
+    }
+    r.add(at, h);
+    return r;
   }
 };
 
 // Arc pixels of the ellipse within the wedge; a thick arc is widened across its local direction.
 void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
-  const Ellipse e(a, b);
+  const Quadric q(a, b);
+  const WedgeRows wedge(w, a, b);
   const int h = video().height;
-  for (int dy = std::max(-b, -y - 1); dy <= std::min(b, h - y); ++dy)
-    for (int dx = std::max(-a, -x - 1); dx <= std::min(a, machine::kWidth - x); ++dx) {
-      if (!e.rim(dx, dy) || !w.contains(dx, dy)) continue;
-      plot(x + dx, y + dy, c);
-      if (thickness == THICK_WIDTH) {
-        const bool across_rows = std::llabs(static_cast<std::int64_t>(dy) * e.outer.a2) >=
-                                 std::llabs(static_cast<std::int64_t>(dx) * e.outer.b2);
+  const int dy0 = std::max(-b, -y - 1), dy1 = std::min(b, h - y);
+  const int dx0 = std::max(-a, -x - 1), dx1 = std::min(a, machine::kWidth - x);
+  if (dy0 > dy1 || dx0 > dx1) return;
+  const auto rows = ellipse_rows(a, b, dy0, dy1);
+  for (int dy = dy0; dy <= dy1; ++dy) {
+    const auto& e = rows[static_cast<std::size_t>(dy - dy0)];
+    if (e.full < 0) continue;
+    Spans rim;
+    if (e.core < 0) {
+      rim.add(-e.full, e.full);
+    } else {
+      rim.add(-e.full, -e.core - 1);
+      rim.add(e.core + 1, e.full);
+    }
+    const Spans on =
+        both(both(rim, one(dx0, dx1)), wedge.row(dy, std::max(dx0, -e.full), std::min(dx1, e.full)));
+    for (int i = 0; i < on.n; ++i)
+      for (int dx = on.lo[i]; dx <= on.hi[i]; ++dx) {
+        plot(x + dx, y + dy, c);
+        if (thickness != THICK_WIDTH) continue;
+        const bool across_rows = std::llabs(static_cast<std::int64_t>(dy) * q.a2) >=
+                                 std::llabs(static_cast<std::int64_t>(dx) * q.b2);
         if (across_rows) {
           plot(x + dx, y + dy - 1, c);
           plot(x + dx, y + dy + 1, c);
@@ -181,20 +337,40 @@ void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) 
           plot(x + dx + 1, y + dy, c);
         }
       }
-    }
+  }
 }
 
 void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outline) {
-  const Ellipse e(a, b);
-  auto in = [&](int dx, int dy) { return e.inside(dx, dy) && w.contains(dx, dy); };
-  auto beside_edge = [&](int dx, int dy) {
-    return !w.contains(dx + 1, dy) || !w.contains(dx - 1, dy) || !w.contains(dx, dy + 1) || !w.contains(dx, dy - 1);
-  };
+  const WedgeRows wedge(w, a, b);
   const int h = video().height;
-  for (int dy = std::max(-b, -y); dy <= std::min(b, h - 1 - y); ++dy) {
-    for (int dx = std::max(-a, -x); dx <= std::min(a, machine::kWidth - 1 - x); ++dx) {
-      if (!in(dx, dy)) continue;
-      plot(x + dx, y + dy, e.rim(dx, dy) || beside_edge(dx, dy) ? outline : fill);
+  const int dy0 = std::max(-b, -y), dy1 = std::min(b, h - 1 - y);
+  const int dx0 = std::max(-a, -x), dx1 = std::min(a, machine::kWidth - 1 - x);
+  if (dy0 > dy1 || dx0 > dx1) return;
+  const auto rows = ellipse_rows(a, b, dy0, dy1);
+  // The wedge on every row and the rows next to them, one pixel wider than the box: a pixel
+  // beside the wedge's edge is outline.
+  std::vector<Spans> in_wedge(static_cast<std::size_t>(dy1 - dy0 + 3));
+  for (int dy = dy0 - 1; dy <= dy1 + 1; ++dy)
+    in_wedge[static_cast<std::size_t>(dy - dy0 + 1)] = wedge.row(dy, dx0 - 1, dx1 + 1);
+  for (int dy = dy0; dy <= dy1; ++dy) {
+    const auto k = static_cast<std::size_t>(dy - dy0 + 1);
+    const auto& e = rows[k - 1];
+    if (e.full < 0) continue;
+    const Spans in = both(in_wedge[k], one(std::max(dx0, -e.full), std::min(dx1, e.full)));
+    const Spans inner =
+        both(both(shrunk(in_wedge[k]), both(in_wedge[k - 1], in_wedge[k + 1])), one(-e.core, e.core));
+    // Every pixel of `in` once: the inner ones in the fill colour, the others as outline.
+    for (int i = 0, j = 0; i < in.n; ++i) {
+      int at = in.lo[i];
+      for (; j < inner.n && inner.lo[j] <= in.hi[i]; ++j) {
+        const int l = std::max(inner.lo[j], at), r = std::min(inner.hi[j], in.hi[i]);
+        if (l > r) continue;
+        span(x + at, x + l - 1, y + dy, outline);
+        span(x + l, x + r, y + dy, fill);
+        at = r + 1;
+        if (inner.hi[j] > in.hi[i]) break;
+      }
+      span(x + at, x + in.hi[i], y + dy, outline);
     }
   }
 }

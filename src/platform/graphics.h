@@ -77,7 +77,9 @@ void line(int x1, int y1, int x2, int y2);
 void rectangle(int left, int top, int right, int bottom);
 void bar(int left, int top, int right, int bottom);
 
-// Ellipses: angles in degrees, counter-clockwise from 3 o'clock as seen on the screen.
+// Ellipses: angles in degrees, counter-clockwise from 3 o'clock, of the ellipse's own parameter:
+// the arc from a to b runs through (x + xradius cos t, y - yradius sin t) for t from a to b, so a
+// sector's share of the ellipse is its share of 360 degrees.
 // ellipse() draws an arc in the current colour; fillellipse() fills in the fill colour and
 // outlines in the current colour; sector() fills the pie slice and outlines it (arc and the two
 // radii) in the current colour.

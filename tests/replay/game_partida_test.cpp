@@ -92,10 +92,11 @@ std::string xifra(const Image& im, int x) {
   return s;
 }
 
-// A pixel of the penalty disc at `deg` degrees counter-clockwise from 3 o'clock, 28 pixels out.
+// A pixel of the penalty disc at `deg` degrees of the ellipse's own angle, counter-clockwise from
+// 3 o'clock, halfway out.
 Rgb disc(const Image& im, double deg) {
   const double r = deg * 3.14159265358979 / 180;
-  return im.at(110 + static_cast<int>(std::lround(28 * std::cos(r))), 70 - static_cast<int>(std::lround(28 * std::sin(r))));
+  return im.at(110 + static_cast<int>(std::lround(50 * std::cos(r))), 70 - static_cast<int>(std::lround(30 * std::sin(r))));
 }
 
 // Colour-12 pixels over the cell of character i of a board line of n characters at offset o.

@@ -189,11 +189,12 @@ TEST(Joc, EscapeIsLookedAtOnEveryPass) {
   EXPECT_EQ(jugar_fins_al_final(), 1);
 }
 
-// A pixel of the disc at `deg` degrees (counter-clockwise from 3 o'clock), 28 pixels out.
+// A pixel of the disc at `deg` degrees of the ellipse's own angle (counter-clockwise from
+// 3 o'clock), halfway out.
 unsigned disc(double deg) {
   const double r = deg * 3.14159265358979 / 180;
-  return getpixel(110 + static_cast<int>(std::lround(28 * std::cos(r))),
-                  70 - static_cast<int>(std::lround(28 * std::sin(r))));
+  return getpixel(110 + static_cast<int>(std::lround(50 * std::cos(r))),
+                  70 - static_cast<int>(std::lround(30 * std::sin(r))));
 }
 
 TEST(Joc, ErrorPartGrowsClockwiseFromTwelve) {
