@@ -1,5 +1,6 @@
 // The program's entry: the game on the machine, in a window, or headless when QUILM_SCRIPT names
 // a replay script.
+#include <cstdio>
 #include <cstdlib>
 
 #include "game/torvik.h"
@@ -14,6 +15,13 @@ std::unique_ptr<machine::Host> choose_host() {
   return script && *script ? machine::make_headless_from_environment() : machine::make_sdl_host();
 }
 
+// QUILM_LAST_FRAME: the last frame shown, as a PNG, when the program ends; in the window and in
+// a replay alike, so that a recorded session can be held against its replay.
+void write_last_frame() {
+  if (const char* path = std::getenv("QUILM_LAST_FRAME"); path && *path && !machine::write_frame(path))
+    std::fprintf(stderr, "quilm: cannot write the last frame %s\n", path);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return machine::run(argc, argv, torvik_main, choose_host); }
+int main(int argc, char** argv) { return machine::run(argc, argv, torvik_main, choose_host, write_last_frame); }

@@ -33,16 +33,20 @@
     location.reload();
   });
 
-  // --- The screen: the largest 4:3 area, at a whole number of device pixels a pixel when it fits ---
+  // --- The screen: the largest 4:3 area; the program scales its picture into every device pixel ---
   function layout() {
     var w = stage.clientWidth, h = stage.clientHeight, dpr = window.devicePixelRatio || 1;
-    var k = Math.floor(Math.min(w * dpr / 640, h * dpr / 480));
     var cw, ch;
-    if (k >= 1) { cw = 640 * k / dpr; ch = 480 * k / dpr; }
-    else if (w * 3 <= h * 4) { cw = w; ch = w * 3 / 4; }
-    else { ch = h; cw = h * 4 / 3; }
+    if (w * 3 <= h * 4) { cw = w; ch = Math.floor(w * 3 / 4); }
+    else { ch = h; cw = Math.floor(h * 4 / 3); }
     canvas.style.width = cw + "px";
     canvas.style.height = ch + "px";
+    var pw = Math.max(1, Math.round(cw * dpr)), ph = Math.max(1, Math.round(ch * dpr));
+    if (canvas.width !== pw || canvas.height !== ph) {
+      canvas.width = pw;
+      canvas.height = ph;
+      if (input) queue([6, 0, 0, 0]);  // the program draws the picture again at the new size
+    }
   }
   window.addEventListener("resize", layout);
   document.addEventListener("fullscreenchange", layout);
@@ -170,7 +174,6 @@
     canvas: canvas,
     arguments: language === "CAT" ? ["CAT"] : [],
     quilmInput: input,
-    quilmLayout: layout,
     quilmTone: function (f, dueMs) {
       hz = f;
       if (!audio || audio.state !== "running") return;

@@ -115,6 +115,7 @@ void puntuacio_final() {
 
 void torvik_main(int argc, char** argv) {
   triar_llengua(argc, argv);
+  dos_set_window(t[0][llengua], llengua == 0 ? "quilm-lletres" : "quilm-letras");
   iniciar_grafics();
   dos_srand(static_cast<unsigned>(dos_time()) & 0xFFFFu);
   negre();

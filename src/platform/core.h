@@ -54,7 +54,8 @@ inline constexpr std::int64_t kShortestClickUs = 20'000;  // machine time a pres
 // The machine's time against the host's clock (both in nanoseconds).
 class PaceClock {
  public:
-  explicit PaceClock(std::int64_t start_ns = 0) : start_(start_ns), due_(start_ns) {}
+  PaceClock() = default;
+  explicit PaceClock(std::int64_t start_ns) : due_(start_ns) {}
   void advance(std::int64_t us, std::int64_t now_ns);
   std::int64_t due_ns() const { return due_; }
   std::int64_t ahead_ns(std::int64_t now_ns) const { return due_ - now_ns; }
@@ -64,7 +65,7 @@ class PaceClock {
   }
 
  private:
-  std::int64_t start_, due_;
+  std::int64_t due_ = 0;
 };
 
 // Writes what the player did as a replay script: `wait MS` for the machine time between input,
@@ -104,7 +105,8 @@ class Input {
   void released_all();
 
   // --- The core's side ---
-  // Machine time is now `machine_us`: what is due takes effect. True when anything did.
+  // Machine time is now `machine_us`: what arrived since the last call is due from the next
+  // whole millisecond, and what is due takes effect. True when anything did.
   bool apply(std::int64_t machine_us);
   bool pending() const { return !queue_.empty(); }
   std::int64_t next_due_us() const { return queue_.empty() ? INT64_MAX : queue_.front().due_us; }
@@ -119,11 +121,13 @@ class Input {
     std::vector<std::uint8_t> codes;
   };
   void push(Event e);
+  void queue(Event e);
   void take(const Event& e);
   void set_buttons(std::uint16_t b);
   std::int64_t now_us_ = 0;
   std::int64_t pressed_at_us_ = -input_rules::kShortestClickUs;
-  std::vector<Event> queue_;  // by due time
+  std::vector<Event> arrived_;  // not yet given a due time
+  std::vector<Event> queue_;    // by due time
   std::unique_ptr<Recorder> recorder_;
 };
 

@@ -111,6 +111,11 @@ void dos_set_muted(bool on) {
 
 bool dos_muted() { return state().muted; }
 
+void dos_set_window(const char* title, const char* id) {
+  state().title = title;
+  state().app_id = id;
+}
+
 const char* dos_program_name() { return state().program_name.c_str(); }
 
 void sound(unsigned hz) {

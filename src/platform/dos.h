@@ -66,6 +66,10 @@ void text_write(const char* cp850);
 // Flushes a file written with the C library and commits it to the disk; false on failure.
 bool dos_commit_file(std::FILE* f);
 
+// The window's title (code page 850) and the name that desktops know the game by in that
+// language (its desktop entry and window class). Called before the graphics screen opens.
+void dos_set_window(const char* title, const char* id);
+
 // The command that starts this program here (the last part of argv[0], "quilm"), or an empty
 // text in the browser, where the page chooses the language.
 const char* dos_program_name();

@@ -175,7 +175,8 @@ class Headless final : public Host {
   explicit Headless(const HeadlessOptions& o) : commands_(parse(o.script, end_us_)), epoch_(o.epoch) {
     if (o.epoch < 0 || o.epoch > kMaxEpoch)
       throw ScriptError("QUILM_EPOCH must be from 0 to " + std::to_string(kMaxEpoch) + " seconds");
-    frames_ = std::any_of(commands_.begin(), commands_.end(), [](const Command& c) { return c.op == Op::Frame; });
+    frames_ = o.keep_frames ||
+              std::any_of(commands_.begin(), commands_.end(), [](const Command& c) { return c.op == Op::Frame; });
     if (!o.speaker_log.empty()) {
       log_ = std::fopen(o.speaker_log.c_str(), "w");
       if (!log_) throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
@@ -230,17 +231,9 @@ class Headless final : public Host {
       case Op::Shot:
         if (!write_shot(c.data)) fail(c, "cannot write the shot ");
         break;
-      case Op::Frame: {
-        const Frame& f = core().presenter.frame();
-        std::vector<std::uint8_t> rgb(f.pixels.size() * 3);
-        for (std::size_t i = 0; i < f.pixels.size(); ++i) {
-          rgb[i * 3] = static_cast<std::uint8_t>(f.pixels[i] >> 16);
-          rgb[i * 3 + 1] = static_cast<std::uint8_t>(f.pixels[i] >> 8);
-          rgb[i * 3 + 2] = static_cast<std::uint8_t>(f.pixels[i]);
-        }
-        if (f.height <= 0 || !write_png(c.data, rgb, f.width, f.height)) fail(c, "cannot write the frame ");
+      case Op::Frame:
+        if (!write_frame(c.data)) fail(c, "cannot write the frame ");
         break;
-      }
     }
   }
 
@@ -302,7 +295,20 @@ std::unique_ptr<Host> make_headless_from_environment() {
     o.epoch = v;
   }
   if (const char* l = std::getenv("QUILM_SPEAKER_LOG"); l && *l) o.speaker_log = l;
+  if (const char* f = std::getenv("QUILM_LAST_FRAME"); f && *f) o.keep_frames = true;
   return make_headless(o);
+}
+
+bool write_frame(const std::string& path) {
+  const Frame& f = core().presenter.frame();
+  if (f.height <= 0) return false;
+  std::vector<std::uint8_t> rgb(f.pixels.size() * 3);
+  for (std::size_t i = 0; i < f.pixels.size(); ++i) {
+    rgb[i * 3] = static_cast<std::uint8_t>(f.pixels[i] >> 16);
+    rgb[i * 3 + 1] = static_cast<std::uint8_t>(f.pixels[i] >> 8);
+    rgb[i * 3 + 2] = static_cast<std::uint8_t>(f.pixels[i]);
+  }
+  return write_png(path, rgb, f.width, f.height);
 }
 
 bool write_shot(const std::string& path) {

@@ -30,6 +30,7 @@ struct HeadlessOptions {
   std::string script;                  // the script's text
   std::int64_t epoch = kDefaultEpoch;  // the clock's second at the start
   std::string speaker_log;             // file for "MS HZ" lines, one a speaker change; empty: none
+  bool keep_frames = false;            // sample the frames a display shows, even with no `frame`
 };
 
 // A script or a setting that makes no sense: what() says which, and where.
@@ -40,12 +41,16 @@ struct ScriptError : std::runtime_error {
 // Builds the host and applies `nomouse` and `heap` to state(). Throws ScriptError.
 std::unique_ptr<Host> make_headless(const HeadlessOptions& options);
 
-// The headless host from QUILM_SCRIPT, QUILM_EPOCH and QUILM_SPEAKER_LOG. Throws ScriptError.
+// The headless host from QUILM_SCRIPT, QUILM_EPOCH and QUILM_SPEAKER_LOG (and QUILM_LAST_FRAME,
+// for which it keeps the frames). Throws ScriptError.
 std::unique_ptr<Host> make_headless_from_environment();
 
 // Writes what the player sees now (the screen through the colour registers, without the
 // pointer) as a PNG, through a scratch file of its own renamed into place; false on failure.
 bool write_shot(const std::string& path);
+
+// Writes the last frame the display showed (the presenter's, with the pointer) as a PNG.
+bool write_frame(const std::string& path);
 
 // A fresh machine: state() as at power-on. For tests that run pieces of the game in-process.
 void reset();

@@ -16,7 +16,13 @@ bool text_screen() { return state().video.mode == Mode::Text; }
 }  // namespace
 
 void Input::push(Event e) {
-  if (e.due_us == kNow) e.due_us = ceil_ms(now_us_);
+  if (e.due_us == kNow)
+    arrived_.push_back(std::move(e));
+  else
+    queue(std::move(e));
+}
+
+void Input::queue(Event e) {
   const auto at = std::upper_bound(queue_.begin(), queue_.end(), e.due_us,
                                    [](std::int64_t t, const Event& q) { return t < q.due_us; });
   queue_.insert(at, std::move(e));
@@ -39,6 +45,11 @@ void Input::released_all() {
 
 bool Input::apply(std::int64_t machine_us) {
   now_us_ = machine_us;
+  for (Event& e : arrived_) {
+    e.due_us = ceil_ms(machine_us);
+    queue(std::move(e));
+  }
+  arrived_.clear();
   bool any = false;
   while (!queue_.empty() && queue_.front().due_us <= machine_us) {
     Event e = std::move(queue_.front());
@@ -47,7 +58,7 @@ bool Input::apply(std::int64_t machine_us) {
     if (e.kind == Kind::Button && !e.b && (state().mouse.buttons & e.a) &&
         machine_us - pressed_at_us_ < input_rules::kShortestClickUs) {
       e.due_us = ceil_ms(pressed_at_us_ + input_rules::kShortestClickUs);
-      push(std::move(e));
+      queue(std::move(e));
       continue;
     }
     take(e);

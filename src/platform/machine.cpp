@@ -131,13 +131,14 @@ void note_activity() {
   c.active = false;
 }
 
-// The program has polled in vain for a while: this poll lasts until input comes (or a voice is
-// to close), and costs the time it waited, in whole polls.
-void wait_for_input() {
+// Waits for input: what has arrived already but is due later, else the host's input (or a
+// voice to close, or `host_wait` for the text screen's keys). Costs the time waited, in whole
+// polls, less the machine time that had run ahead, so that the machine's clock keeps to the
+// host's. False when the host has no keys to wait for.
+bool idle_until_input(bool text_keys) {
   auto& c = g_core;
+  take_input();
   const std::int64_t start = c.host->now_ns();
-  // Machine time that ran ahead is part of the wait, so that the machine's clock keeps to the
-  // host's.
   const std::int64_t lead_ns = std::max<std::int64_t>(0, c.clock.ahead_ns(start));
   c.clock.drop_lead(start);
   if (c.display_open && c.host->wants_frames() && c.presenter.sample(g_machine)) c.host->present(c.presenter.frame());
@@ -145,11 +146,15 @@ void wait_for_input() {
   if (c.input.pending()) {  // already here, due later: no need to ask the host
     waited_ns = (c.input.next_due_us() - c.machine_us) * 1000;
   } else {
-    const std::int64_t deadline = c.voice_open ? c.silent_since_ns + kVoiceIdleNs : kForever;
-    waited_ns = c.host->wait(deadline);
+    if (text_keys) {
+      waited_ns = c.host->wait_text_key(c.input, c.machine_us);
+      if (waited_ns < 0) return false;
+    } else {
+      waited_ns = c.host->wait(c.voice_open ? c.silent_since_ns + kVoiceIdleNs : kForever);
+    }
     voice_idle(c.host->now_ns());
+    waited_ns -= std::min(waited_ns, lead_ns);
   }
-  waited_ns -= std::min(waited_ns, lead_ns);
   const std::int64_t polls = std::max<std::int64_t>(1, (waited_ns / 1000 + cost::kEmptyPollUs - 1) / cost::kEmptyPollUs);
   const std::int64_t us = polls * cost::kEmptyPollUs;
   c.machine_us += us;
@@ -157,6 +162,7 @@ void wait_for_input() {
   c.clock.drop_lead(c.host->now_ns());
   take_input();
   frame_boundaries();
+  return true;
 }
 
 }  // namespace
@@ -191,7 +197,7 @@ void empty_poll() {
   auto& c = g_core;
   note_activity();
   if (c.idle_us >= pace::kIdleAfterUs) {
-    wait_for_input();
+    idle_until_input(false);
     return;
   }
   pace_for(cost::kEmptyPollUs);
@@ -204,15 +210,7 @@ void input_wanted() { g_core.host->input_wanted(g_core.machine_us); }
 bool wait_text_key() {
   auto& c = g_core;
   if (c.display_open && c.presenter.sample(g_machine)) c.host->present(c.presenter.frame());
-  const std::int64_t waited = c.host->wait_text_key(c.input, c.machine_us);
-  if (waited < 0) return false;
-  const std::int64_t us = std::max<std::int64_t>(cost::kEmptyPollUs, (waited / 1000 + cost::kEmptyPollUs - 1) /
-                                                                          cost::kEmptyPollUs * cost::kEmptyPollUs);
-  c.machine_us += us;
-  c.clock.advance(us, c.host->now_ns());
-  c.clock.drop_lead(c.host->now_ns());
-  take_input();
-  return true;
+  return idle_until_input(true);
 }
 
 bool open_display() {
@@ -265,7 +263,7 @@ void PaceClock::advance(std::int64_t us, std::int64_t now_ns) {
 
 // --- The run ---
 
-int run(int argc, char** argv, Entry entry, HostFactory make_host) {
+int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end)()) {
   std::signal(SIGINT, on_interrupt);
   if (argc > 0 && argv[0]) {
     const std::string a = argv[0];
@@ -294,6 +292,7 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host) {
     status = 2;
   }
   std::fflush(stdout);
+  if (at_end && g_core.host) at_end();
   install(nullptr);
   if (g_record.is_open()) g_record.close();
   return status;

@@ -52,6 +52,7 @@ struct Machine {
   unsigned speaker_hz = 0;                 // 0: silent
   bool muted = false;                      // sound off: the speaker stays silent
   std::string program_name = "quilm";     // the command that starts the program here
+  std::string title = "Quilm", app_id = "quilm";  // the window's title (code page 850) and class
   std::size_t heap_limit = 400 * 1024;     // bytes the far heap can give in all
   std::size_t heap_used = 0;
 };
@@ -75,8 +76,9 @@ class Host;
 // Runs the game's entry on the host that `make_host` gives (it may throw: a replay script that
 // makes no sense), with QUILM_RECORD honoured. Returns the exit status: the program's, 2 for an
 // error of the host.
+// `at_end`, when given, runs once the program has ended, before the machine is taken down.
 using Entry = void (*)(int argc, char** argv);
 using HostFactory = std::unique_ptr<Host> (*)();
-int run(int argc, char** argv, Entry entry, HostFactory make_host);
+int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end)() = nullptr);
 
 }  // namespace machine

@@ -82,6 +82,11 @@ ClockHost* machine_on_a_clock(bool graphics = true) {
   return host;
 }
 
+// Machine time passing as the game's loops pass it: a millisecond at a time.
+void pass(int ms) {
+  for (int i = 0; i < ms; ++i) delay(1);
+}
+
 REGS mouse(int ax) {
   REGS r{};
   r.x.ax = static_cast<std::uint16_t>(ax);
@@ -142,40 +147,41 @@ TEST(CoreInput, TheRulesOfTheKeyboardAndTheMouse) {
   r.x.cx = 100;
   r.x.dx = 200;
   int86(0x33, &r, &r);
+  // Input takes effect from the next whole millisecond of machine time.
   machine::Input& in = machine::core().input;
   in.pointer(5, 300);
   in.button(1, true);
   in.button(1, false);  // shorter than a poll
-  delay(2);
+  pass(2);
   EXPECT_EQ(machine::state().mouse.x, 100);  // kept within the range
   EXPECT_EQ(machine::state().mouse.y, 300);
   EXPECT_EQ(mouse(3).x.bx, 1);  // the click is held long enough to be seen
-  delay(25);
+  pass(25);
   EXPECT_EQ(mouse(3).x.bx, 0);
 
   // The buffer takes 32 codes; what does not fit is dropped whole.
   in.keys(std::vector<std::uint8_t>(30, 'x'));
   in.keys({'y', 'y', 'y'});
   in.keys({'z', 'z'});
-  delay(2);
+  pass(2);
   EXPECT_EQ(machine::state().keys.size(), 32u);
   EXPECT_EQ(machine::state().keys.back(), 'z');
   machine::state().keys.clear();
 
   // Alt+S turns the sound off and on; it never reaches the program.
   in.keys({0, 31});
-  delay(2);
+  pass(2);
   EXPECT_TRUE(dos_muted());
   EXPECT_TRUE(machine::state().keys.empty());
   in.keys({0, 31});
-  delay(2);
+  pass(2);
   EXPECT_FALSE(dos_muted());
 
   // On the text screen a click is Enter.
   closegraph();
   in.button(1, true);
   in.button(1, false);
-  delay(30);
+  pass(30);
   ASSERT_EQ(machine::state().keys.size(), 1u);
   EXPECT_EQ(machine::state().keys.front(), 13);
 }

@@ -32,13 +32,21 @@ async function serve() {
   return { server, url };
 }
 
-// --- The screen, read from the canvas (640 wide, as tall as the mode) ---
+// --- The screen, read from the canvas: the picture (640 wide, as tall as the mode) scaled to
+// fill it; the page is laid out so that the scale is a whole number and every pixel sharp ---
 
 async function region(page, x, y, w, h) {
   const data = await page.evaluate(([x, y, w, h]) => {
-    const c = Module.canvas;
-    if (!Module.quilmContext || c.width !== 640 || y + h > c.height) return null;
-    return Array.from(Module.quilmContext.getImageData(x, y, w, h).data);
+    const c = Module.canvas, ph = Module.quilmPictureHeight;
+    if (!Module.quilmContext || !ph || y + h > ph) return null;
+    const kx = c.width / 640, ky = c.height / ph;
+    const all = Module.quilmContext.getImageData(0, 0, c.width, c.height).data, out = [];
+    for (let j = 0; j < h; ++j)
+      for (let i = 0; i < w; ++i) {
+        const k = 4 * (Math.floor((y + j + 0.5) * ky) * c.width + Math.floor((x + i + 0.5) * kx));
+        out.push(all[k], all[k + 1], all[k + 2], all[k + 3]);
+      }
+    return out;
   }, [x, y, w, h]);
   return data && { w, h, data };
 }
@@ -83,7 +91,7 @@ async function until(what, test, ms = 15000) {
 async function click(page, x, y) {
   const b = await page.evaluate(() => {
     const r = Module.canvas.getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height, Module.canvas.width, Module.canvas.height];
+    return [r.left, r.top, r.width, r.height, 640, Module.quilmPictureHeight];
   });
   await page.mouse.click(b[0] + (x + 0.5) * b[2] / b[4], b[1] + (y + 0.5) * b[3] / b[5]);
 }
@@ -163,7 +171,7 @@ async function main() {
   const browser = await chromium.launch({ executablePath: chromiumPath, args });
   const errors = [];
   try {
-    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    const page = await browser.newPage({ viewport: { width: 1300, height: 1040 } });
     page.on("pageerror", (e) => errors.push(e.message));
     const cdp = await page.context().newCDPSession(page);
     const shots = [];
@@ -208,7 +216,7 @@ async function main() {
 
     step("answering NO: the closing screen, then the page's offer to play again");
     await click(page, 595, 451);
-    await until("the closing screen", () => page.evaluate(() => Module.canvas.height === 350));
+    await until("the closing screen", () => page.evaluate(() => Module.quilmPictureHeight === 350));
     await page.waitForTimeout(300);
     await page.keyboard.press("Space");
     await until("the end of the program", () => page.evaluate(() => Module.quilmStatus !== undefined));

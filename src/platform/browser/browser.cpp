@@ -65,9 +65,10 @@ EM_JS(void, quilm_canvas_size, (int* size), {
   HEAP32[(size >> 2) + 1] = c ? c.height : 0;
 });
 
-EM_JS(void, quilm_present, (const void* rgba, int w, int h), {
+EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h), {
   var c = Module.canvas;
   if (!c || c.width != w || c.height != h) return;
+  Module.quilmPictureHeight = picture_h;
   if (!Module.quilmContext) Module.quilmContext = c.getContext("2d", {alpha : false});
   Module.quilmContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), 0, 0);
   if (!Module.quilmFirstFrameMs) Module.quilmFirstFrameMs = performance.now();
@@ -220,7 +221,7 @@ class BrowserHost final : public Host {
       const std::uint32_t p = canvas_[i];
       rgba_[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | 0xFF000000u;
     }
-    quilm_present(rgba_.data(), scaler_.win_w, scaler_.win_h);
+    quilm_present(rgba_.data(), scaler_.win_w, scaler_.win_h, frame.height);
   }
 
   void tone(std::int64_t at_ns, unsigned hz) override { quilm_tone(static_cast<int>(hz), static_cast<double>(at_ns) / 1e6); }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core.h"
+#include "platform/cp850.h"
 #include "platform/keys.h"
 #include "platform/voice.h"
 
@@ -350,6 +351,9 @@ class SdlHost final : public Host {
  private:
   bool open_window() {
     use_short_compose();
+    // The class that the desktop entries name, so that a dock shows the game's own icon.
+    setenv("SDL_VIDEO_X11_WMCLASS", state().app_id.c_str(), 1);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", state().app_id.c_str(), 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!visible_driver()) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -361,7 +365,8 @@ class SdlHost final : public Host {
       w = 1280;
       h = 960;
     }
-    window_ = SDL_CreateWindow("Quilm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    const std::string title = cp850::to_utf8(state().title);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
