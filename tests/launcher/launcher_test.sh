@@ -20,8 +20,10 @@ check() {  # check WHAT COMMAND...: one case
   if "$@"; then ok; else bad "$what"; fi
 }
 
-# Every folder below lives under a name that runs a command if it is ever pasted into shell code.
-root="$top/it's \$(touch \"$top/PWNED\") \`touch \"$top/PWNED\"\` \"a;b
+# Every folder below lives under a name that runs a command if it is ever pasted into shell code
+# (run here, it makes the file PWNED).
+cd "$top"
+root="$top/it's \$(touch PWNED) \`touch PWNED\` \"a;b
 c"
 prefix=$root/prefix
 shipped=$prefix/share/quilm/themes
@@ -252,6 +254,22 @@ HOME=$root/nohome XDG_DATA_HOME=$root/buildhome QUILM_FAKE_LOG=$log "$root/build
 check "build tree: the source themes are copied" same "$root/src/themes/FONT.TVK" "$root/buildhome/quilm/FONT.TVK"
 check "build tree: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/buildhome/quilm" ]
 
-check "no folder name was run as a command" [ ! -e "$top/PWNED" ]
+# --- The same, configured by the build from a source folder named as shell code ------------
+# (CMake itself takes no quote, semicolon or line end in a source folder's name.)
+tree="$top/source it's \$(touch PWNED) \`touch PWNED\`"
+mkdir -p "$tree"
+(cd "$src" && tar --exclude='./build*' --exclude=./.git --exclude='*/node_modules' -cf - .) | (cd "$tree" && tar -xf -)
+if "$cmake" -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF >"$top/configure" 2>&1; then
+  fake_game "$tree/build/quilm"
+  rm -f "$log"/*
+  HOME=$root/nohome XDG_DATA_HOME=$root/treehome QUILM_FAKE_LOG=$log "$tree/build/quilm-play" || :
+  check "configured build: the source themes are copied" same "$tree/themes/ANIMALES.TVK" "$root/treehome/quilm/ANIMALES.TVK"
+  check "configured build: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/treehome/quilm" ]
+else
+  cat "$top/configure"
+  bad "configuring a source folder named as shell code"
+fi
+
+check "no folder name was run as a command" [ -z "$(find "$top" -name PWNED)" ]
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
