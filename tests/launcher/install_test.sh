@@ -38,6 +38,14 @@ for f in icons/hicolor/scalable/apps/quilm.svg applications/quilm-lletres.deskto
   check "share/$f is installed" [ -s "$share/$f" ]
 done
 
+# The software centres' entry starts the installed desktop entries, whose class is the window's.
+ids=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$share/metainfo/org.quilm.Quilm.metainfo.xml")
+check "the metainfo names two desktop entries" [ "$(echo "$ids" | wc -l)" -eq 2 ]
+for id in $ids; do
+  check "the metainfo's $id is installed" [ -f "$share/applications/$id" ]
+  check "$id names its own window class" grep -qx "StartupWMClass=${id%.desktop}" "$share/applications/$id"
+done
+
 # Every relative link of the installed documents leads to an installed file.
 doc=$share/doc/quilm
 links=0
