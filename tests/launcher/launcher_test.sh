@@ -1,0 +1,275 @@
+#!/bin/sh
+# The launcher quilm-play, written by data/quilm-play.cmake as the build writes it, run with a
+# stand-in for the game, in folders whose names are shell code: where it runs the game and with
+# what, the shipped themes it copies and updates, the settings file, the shared hall of fame or
+# the player's own, and the import of the system's vocabulary files.
+# Usage: launcher_test.sh CMAKE SOURCE_DIR
+set -eu
+cmake=$1
+src=$2
+top=$(mktemp -d)
+trap 'chmod -R u+w "$top" 2>/dev/null || :; rm -rf "$top"' EXIT
+chmod 755 "$top"
+passed=0
+failed=0
+ok() { passed=$((passed + 1)); }
+bad() { echo "FAIL: $*"; failed=$((failed + 1)); }
+check() {  # check WHAT COMMAND...: one case
+  what=$1
+  shift
+  if "$@"; then ok; else bad "$what"; fi
+}
+
+# Every folder below lives under a name that runs a command if it is ever pasted into shell code
+# (run here, it makes the file PWNED).
+cd "$top"
+root="$top/it's \$(touch PWNED) \`touch PWNED\` \"a;b
+c"
+prefix=$root/prefix
+shipped=$prefix/share/quilm/themes
+shared=$root/var/games/quilm
+log=$root/log
+mkdir -p "$prefix/bin" "$shipped" "$log" "$root/var/games"
+chmod 777 "$log"
+
+make_launcher() {  # make_launcher OUT THEMES SHARED
+  "$cmake" -DQUILM_LAUNCHER_OUT="$1" -DQUILM_LAUNCHER_THEMES="$2" -DQUILM_LAUNCHER_SHARED="$3" \
+    -P "$src/data/quilm-play.cmake"
+}
+# The game's stand-in notes where it runs, its arguments, its umask and what LETRAS is.
+fake_game() {
+  cat >"$1" <<'EOF'
+#!/bin/sh
+log=$QUILM_FAKE_LOG
+pwd >"$log/cwd"
+for a; do printf '%s\n' "$a"; done >"$log/args"
+umask >"$log/umask"
+if [ -L LETRAS ]; then readlink LETRAS >"$log/link"; fi
+exit 1
+EOF
+  chmod 755 "$1"
+}
+# quilm-theme's stand-in: makes NAME.TVK of name.kvtml unless it exists (then status 1).
+cat >"$prefix/bin/quilm-theme" <<'EOF'
+#!/bin/sh
+[ "$1 $2" = "import -o" ] && [ $# -eq 4 ] || exit 2
+name=$(basename "$4" .kvtml | tr '[:lower:]' '[:upper:]').TVK
+[ -e "$3/$name" ] && exit 1
+printf 'Importat de %s\r\n' "$4" >"$3/$name"
+EOF
+chmod 755 "$prefix/bin/quilm-theme"
+fake_game "$prefix/bin/quilm"
+make_launcher "$prefix/bin/quilm-play" ../share/quilm/themes "$shared"
+play=$prefix/bin/quilm-play
+
+home=$root/home
+data=$home/quilm
+run() {  # run ARG...: the launcher as the player, with a fresh log
+  rm -f "$log"/*
+  HOME=$root/nohome XDG_DATA_HOME=$home QUILM_FAKE_LOG=$log "$play" "$@"
+}
+same() { cmp -s "$1" "$2"; }
+holds() { [ "$(cat "$1")" = "$2" ]; }
+own_table() { [ -f "$1" ] && ! [ -L "$1" ]; }
+
+# --- First run, and the arguments --------------------------------------------------------
+for t in ONE TWO FOUR SAME OLD; do printf '%s\r\nA\r\n\r\n' "$t" >"$shipped/$t.TVK"; done
+mkdir -p "$data"
+cp "$shipped/SAME.TVK" "$data/SAME.TVK"                 # an older launcher's copy, unchanged
+printf 'El meu\r\nB\r\n\r\n' >"$data/OLD.TVK"           # a copy of no record, changed
+cp "$data/OLD.TVK" "$top/old"
+run CAT 'a b' '$(touch x)' '' || :
+check "the game runs in the player's folder" [ "$(cat "$log/cwd")" = "$data" ]
+printf '%s\n' CAT 'a b' '$(touch x)' '' >"$top/want"
+check "the arguments reach the game as they were" same "$log/args" "$top/want"
+for t in ONE TWO FOUR SAME; do
+  check "first run: $t.TVK is copied" same "$shipped/$t.TVK" "$data/$t.TVK"
+done
+check "first run: a changed copy of no record stays" same "$top/old" "$data/OLD.TVK"
+check "first run: the record names the four copies" [ "$(awk '{print $3}' "$data/.shipped" | sort | tr '\n' ' ')" = "FOUR.TVK ONE.TVK SAME.TVK TWO.TVK " ]
+
+# The settings file: every comfort off, each with a comment above it.
+conf=$data/quilm.conf
+for k in keyboard show-tried mute; do
+  check "quilm.conf: $k = no" grep -qx "$k = no" "$conf"
+  check "quilm.conf: a comment above $k" awk -v k="$k" '
+    $0 == k " = no" { exit (prev ~ /^#/) ? 0 : 1 } NF { prev = $0 } END { }' "$conf"
+done
+check "quilm.conf: no other setting" [ "$(grep -v '^#' "$conf" | grep -c .)" -eq 3 ]
+
+# --- Updates of the shipped themes --------------------------------------------------------
+for t in ONE TWO SAME OLD; do printf '%s 2\r\nA\r\nB\r\n' "$t" >"$shipped/$t.TVK"; done
+printf 'THREE\r\nC\r\n\r\n' >"$shipped/THREE.TVK"
+printf 'Canviat\r\nD\r\n\r\n' >"$data/TWO.TVK"
+cp "$data/TWO.TVK" "$top/two"
+rm "$data/FOUR.TVK"
+printf 'Meu\r\nE\r\n\r\n' >"$data/MINE.TVK"
+cp "$data/MINE.TVK" "$top/mine"
+printf '# mine\nkeyboard = yes\n' >"$conf"
+run || :
+while read -r t want; do
+  case $want in
+    shipped) check "update: $t.TVK is the shipped one" same "$shipped/$t.TVK" "$data/$t.TVK" ;;
+    absent) check "update: $t.TVK stays deleted" [ ! -e "$data/$t.TVK" ] ;;
+    *) check "update: $t.TVK is the player's" same "$top/$want" "$data/$t.TVK" ;;
+  esac
+done <<EOF
+ONE shipped
+SAME shipped
+THREE shipped
+TWO two
+MINE mine
+FOUR absent
+EOF
+check "update: a changed copy of no record stays" same "$top/old" "$data/OLD.TVK"
+check "update: no scratch file is left" [ -z "$(find "$data" -name '*.new')" ]
+check "the player's settings stay" holds "$conf" "$(printf '# mine\nkeyboard = yes')"
+run || :
+check "a later run keeps the player's changed copy" same "$top/two" "$data/TWO.TVK"
+
+# --- The hall of fame: shared or the player's own ----------------------------------------
+letras=$data/LETRAS
+printf 'la meva taula' >"$letras"
+umask 022
+run || :
+check "no shared folder: the player's own table" own_table "$letras"
+check "no shared folder: the game sees no link" [ ! -e "$log/link" ]
+check "no shared folder: the umask is the player's" [ "$(cat "$log/umask")" = 0022 ]
+mkdir -m 2775 "$shared"
+run || :
+check "shared: LETRAS links to the shared table" [ "$(readlink "$letras")" = "$shared/LETRAS" ]
+check "shared: the game sees the link" [ "$(cat "$log/link")" = "$shared/LETRAS" ]
+check "shared: the player's table is kept" holds "$data/LETRAS.own" "la meva taula"
+check "shared: what the game makes is group-writable" [ "$(cat "$log/umask")" = 0002 ]
+run || :
+check "shared, again: the link stays" [ "$(readlink "$letras")" = "$shared/LETRAS" ]
+mv "$shared" "$shared.away"
+run || :
+check "shared gone: the player's table is back" holds "$letras" "la meva taula"
+check "shared gone: no LETRAS.own is left" [ ! -e "$data/LETRAS.own" ]
+mv "$shared.away" "$shared"
+mkdir -p "$root/net"
+rm "$letras"
+ln -s "$root/net/LETRAS" "$letras"
+run || :
+check "the player's own link stays" [ "$(readlink "$letras")" = "$root/net/LETRAS" ]
+check "the player's own link: the umask is the player's" [ "$(cat "$log/umask")" = 0022 ]
+rm "$letras"
+printf 'a' >"$letras"
+printf 'b' >"$data/LETRAS.own"
+run 2>"$top/err" || :
+check "LETRAS.own in the way: the table stays" own_table "$letras"
+check "LETRAS.own in the way: LETRAS.own stays" holds "$data/LETRAS.own" b
+check "LETRAS.own in the way: a line says so" grep -q "is in the way of the shared table" "$top/err"
+rm "$letras" "$data/LETRAS.own"
+
+# An account that may not write in the shared folder plays on its own table.
+games=$(getent group games | cut -d: -f3 || :)
+if [ "$(id -u)" -eq 0 ] && [ -n "$games" ] && command -v setpriv >/dev/null; then
+  chgrp games "$shared"
+  chmod 2775 "$shared"
+  nobody=$root/nobody
+  mkdir -p "$nobody"
+  chown 65534:65534 "$nobody"
+  as_nobody() {  # as_nobody GROUPS...: the launcher as the account nobody, in those groups
+    rm -f "$log"/*
+    if [ $# -gt 0 ]; then g="--groups=$1"; else g=--clear-groups; fi
+    setpriv --reuid=65534 --regid=65534 "$g" env HOME="$nobody" XDG_DATA_HOME="$nobody" \
+      QUILM_FAKE_LOG="$log" "$play" || :
+  }
+  as_nobody
+  check "not in the group games: its own table" [ ! -L "$nobody/quilm/LETRAS" ]
+  check "not in the group games: the game runs" [ -e "$log/cwd" ]
+  as_nobody "$games"
+  check "in the group games: the shared table" [ "$(readlink "$nobody/quilm/LETRAS")" = "$shared/LETRAS" ]
+  as_nobody
+  check "out of the group again: its own table" [ ! -L "$nobody/quilm/LETRAS" ]
+else
+  chmod 555 "$shared"
+  run || :
+  check "a shared folder the account may not write: its own table" [ ! -L "$letras" ]
+  chmod 2775 "$shared"
+fi
+
+# --- Themes from the system's vocabulary files -------------------------------------------
+for f in sys1/apps/kvtml/ca/animals sys1/apps/kvtml/ca/colors sys2/apps/kvtml/es/animales \
+         sys2/apps/kvtml/en/words; do
+  mkdir -p "$root/${f%/*}"
+  printf '<kvtml/>\n' >"$root/$f.kvtml"
+done
+import() {  # import NAME LANGUAGE LC_ALL LANG ARG...: in a fresh folder NAME
+  case_home=$root/import/$1
+  lang_env=$2 lc_env=$3 lang_var=$4
+  shift 4
+  rm -f "$log"/*
+  mkdir -p "$case_home"
+  rc=0
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG ${lang_env:+LANGUAGE=$lang_env} \
+    ${lc_env:+LC_ALL=$lc_env} ${lang_var:+LANG=$lang_var} HOME="$root/nohome" \
+    XDG_DATA_HOME="$case_home" XDG_DATA_DIRS="$root/sys1::$root/sys2" QUILM_FAKE_LOG="$log" \
+    "$play" --import-system "$@" >"$top/out" 2>"$top/err" || rc=$?
+}
+made() { (cd "$case_home/quilm" && ls ANIMALS.TVK COLORS.TVK ANIMALES.TVK WORDS.TVK 2>/dev/null | tr '\n' ' '); }
+while read -r name language lc_all lang arg want; do
+  [ "$language" = - ] && language=
+  [ "$lc_all" = - ] && lc_all=
+  [ "$lang" = - ] && lang=
+  [ "$arg" = - ] && set -- || set -- "$arg"
+  import "$name" "$language" "$lc_all" "$lang" "$@"
+  check "import $name: status 0" [ "$rc" -eq 0 ]
+  check "import $name: makes $want" [ "$(made)" = "$want " ]
+  check "import $name: the game is not started" [ ! -e "$log/cwd" ]
+done <<'EOF'
+cat - - en_GB.UTF-8 CAT ANIMALS.TVK COLORS.TVK
+other - - ca_ES.UTF-8 x ANIMALES.TVK
+lang - - ca_ES.UTF-8 - ANIMALS.TVK COLORS.TVK
+lc_all - es_ES.UTF-8 ca_ES.UTF-8 - ANIMALES.TVK
+language es:ca - en_US.UTF-8 - ANIMALES.TVK ANIMALS.TVK COLORS.TVK
+neither - - C.UTF-8 - ANIMALES.TVK ANIMALS.TVK COLORS.TVK
+EOF
+check "import: the shipped themes are there as well" [ -f "$case_home/quilm/ONE.TVK" ]
+import neither - - C.UTF-8
+check "import again: status 0" [ "$rc" -eq 0 ]
+check "import again: nothing new" grep -q ": 0 (of 3 " "$top/out"
+# Within the chooser's 100 themes: 6 shipped and 93 of the player's leave room for one.
+i=0
+mkdir -p "$root/import/full/quilm"
+while [ $i -lt 93 ]; do
+  : >"$root/import/full/quilm/F$i.TVK"
+  i=$((i + 1))
+done
+import full - - ca_ES.UTF-8
+check "import to 100 themes: status 1" [ "$rc" -eq 1 ]
+check "import to 100 themes: one made" [ "$(made)" = "ANIMALS.TVK " ]
+check "import to 100 themes: 100 themes" [ "$(ls "$case_home/quilm" | grep -c '\.TVK$')" -eq 100 ]
+check "import to 100 themes: says which file is left out" grep -q "colors.kvtml is left out" "$top/err"
+
+# --- The launcher of the build tree: the source themes by their absolute path ------------
+mkdir -p "$root/build" "$root/src/themes"
+printf 'FONT\r\nA\r\n\r\n' >"$root/src/themes/FONT.TVK"
+fake_game "$root/build/quilm"
+make_launcher "$root/build/quilm-play" "$root/src/themes" ""
+rm -f "$log"/*
+HOME=$root/nohome XDG_DATA_HOME=$root/buildhome QUILM_FAKE_LOG=$log "$root/build/quilm-play" || :
+check "build tree: the source themes are copied" same "$root/src/themes/FONT.TVK" "$root/buildhome/quilm/FONT.TVK"
+check "build tree: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/buildhome/quilm" ]
+
+# --- The same, configured by the build from a source folder named as shell code ------------
+# (CMake itself takes no quote, semicolon or line end in a source folder's name.)
+tree="$top/source it's \$(touch PWNED) \`touch PWNED\`"
+mkdir -p "$tree"
+(cd "$src" && tar --exclude='./build*' --exclude=./.git --exclude='*/node_modules' -cf - .) | (cd "$tree" && tar -xf -)
+if "$cmake" -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF >"$top/configure" 2>&1; then
+  fake_game "$tree/build/quilm"
+  rm -f "$log"/*
+  HOME=$root/nohome XDG_DATA_HOME=$root/treehome QUILM_FAKE_LOG=$log "$tree/build/quilm-play" || :
+  check "configured build: the source themes are copied" same "$tree/themes/ANIMALES.TVK" "$root/treehome/quilm/ANIMALES.TVK"
+  check "configured build: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/treehome/quilm" ]
+else
+  cat "$top/configure"
+  bad "configuring a source folder named as shell code"
+fi
+
+check "no folder name was run as a command" [ -z "$(find "$top" -name PWNED)" ]
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
