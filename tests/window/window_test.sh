@@ -38,10 +38,16 @@ mkdir -p "$XDG_DATA_HOME/quilm"
 printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/0PROVA.TVK"
 
 # A desktop's UTF-8 locale, whose dead keys the program types with its own short Compose table.
-LANG=C.UTF-8 LC_ALL= LC_CTYPE= QUILM_RECORD="$work/recorded.txt" SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
+LANG=C.UTF-8 LC_ALL= LC_CTYPE= QUILM_RECORD="$work/recorded.txt" QUILM_LAST_FRAME="$work/window-frame.png" \
+  SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
 game=$!
-win=$(xdotool search --sync --onlyvisible --name Quilm | head -n 1)
+win=$(xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
 [ -n "$win" ] || fail "no window"
+# Titled in its language, and of the class its desktop entry names.
+xprop -id "$win" WM_CLASS | grep -q '"quilm-lletres"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
+grep -q '^StartupWMClass=quilm-lletres$' "$work/prefix/share/applications/quilm-lletres.desktop" ||
+  fail "the desktop entry names another class"
+echo "ok: the window is LLETRES, of class quilm-lletres"
 
 # Screen pixel (x, y) of the 640 x 480 game screen, as the window shows it.
 geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
@@ -130,8 +136,16 @@ echo "ok: ended with status 1"
 mkdir "$work/replay"
 cp "$XDG_DATA_HOME/quilm/0PROVA.TVK" "$work/replay/"
 status=0
-(cd "$work/replay" && QUILM_SCRIPT="$work/recorded.txt" "$work/prefix/bin/quilm" CAT >/dev/null 2>&1) || status=$?
+epoch=$(sed -n '1s/.*QUILM_EPOCH=\([0-9]*\).*/\1/p' "$work/recorded.txt")
+[ -n "$epoch" ] || fail "the recording does not say its epoch"
+(cd "$work/replay" && QUILM_SCRIPT="$work/recorded.txt" QUILM_EPOCH=$epoch QUILM_LAST_FRAME="$work/replay-frame.png" \
+  "$work/prefix/bin/quilm" CAT >/dev/null 2>&1) || status=$?
 [ $status -eq 1 ] || fail "the replay of the recording ended with status $status, expected 1"
 grep -q "Quim" "$work/replay/LETRAS" || fail "the replay of the recording did not type the name"
 echo "ok: the recorded session replays to the same end"
+# The window and the replay showed the same last frame, pixel for pixel.
+[ -s "$work/window-frame.png" ] || fail "the window wrote no last frame"
+diff=$(compare -metric AE "$work/window-frame.png" "$work/replay-frame.png" null: 2>&1 || true)
+[ "$diff" = 0 ] || { cp "$work/window-frame.png" "$work/replay-frame.png" "$work/recorded.txt" "${TMPDIR:-/tmp}/" 2>/dev/null; fail "the last frames differ in $diff pixels (kept in ${TMPDIR:-/tmp})"; }
+echo "ok: the window's last frame and the replay's are the same"
 echo "1 passed, 0 failed"
