@@ -16,7 +16,7 @@ void inicialitzar_comptadors() {
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(14);
-  penta_print(530, 110, t[4][llengua], 13);
+  penta_print(530, 110, t[kPunts][llengua], 13);
   mostrar_ratoli();
   ini_temps();
   ini_punts();

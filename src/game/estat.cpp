@@ -1,13 +1,9 @@
-// The game's shared state and its constant tables: language, texts, letters, the answer and the
+// The game's shared state and its constant tables: texts, letters, the answer and the
 // bookkeeping of a game, the theme list.
 #include "game/torvik.h"
 #include "platform/cp850.h"
 
-int llengua = 1;
-const char* const versio[2] = {"BC", "BE"};
-const char* idioma = versio[1];
-
-const char* const t[8][2] = {
+const char* const t[kFilesText][2] = {
     {"LLETRES", "LETRAS"},
     {"Ajuda", "Ayuda"},
     {"Prem qualsevol tecla", "Pulsa cualquier tecla"},
@@ -19,8 +15,8 @@ const char* const t[8][2] = {
 };
 
 const char* const lletra[28] = {
-    "A", "B", "C", "\x80", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "\xA5", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "A", "B",    "C", "\x80", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "\xA5", "O", "P",    "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
 };
 
 char paraula[90];

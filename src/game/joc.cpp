@@ -21,12 +21,18 @@ bool es_lletra(char c) {
 // The flag of a vowel key, or nullptr for a consonant.
 int* marca_vocal(char l) {
   switch (l) {
-    case 'A': return &v_a;
-    case 'E': return &v_e;
-    case 'I': return &v_i;
-    case 'O': return &v_o;
-    case 'U': return &v_u;
-    default: return nullptr;
+    case 'A':
+      return &v_a;
+    case 'E':
+      return &v_e;
+    case 'I':
+      return &v_i;
+    case 'O':
+      return &v_o;
+    case 'U':
+      return &v_u;
+    default:
+      return nullptr;
   }
 }
 
@@ -110,7 +116,7 @@ void dibuixar_error() {
 
 void vocals() {
   void* fons = farmalloc(imagesize(0, 0, 304, 104));
-  if (!fons) problema(idioma, "", 2);
+  if (!fons) problema("", 2);
   aturar_ratoli();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   getimage(168, 183, 472, 287, fons);
@@ -124,8 +130,8 @@ void vocals() {
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   boto_win(max_h / 2 - max_h / 12, 245, max_h / 6, 30);
   setcolor(12);
-  outtextxy(320, 200, t[6][llengua]);
-  outtextxy(320, 225, t[7][llengua]);
+  outtextxy(320, 200, t[kVocals1][llengua]);
+  outtextxy(320, 225, t[kVocals2][llengua]);
   setcolor(11);
   outtextxy(320, 260, "Seguir");
   outtextxy(320, 266, "-     ");
@@ -176,6 +182,6 @@ void jugar(char* lletres_dif) {
       }
     }
     actualitzar_temps();
-    escape(idioma, kReferencia, kOrdre);
+    escape(kReferencia, kOrdre);
   } while (total < nombre_lletres && angle + angle1 < 360);
 }

@@ -64,7 +64,7 @@ void prem_acabar() {
   setcolor(0);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  penta_print(320, 420, t[5][llengua], 11);
+  penta_print(320, 420, t[kPremUna][llengua], 11);
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   getch();
   mostrar_ratoli();

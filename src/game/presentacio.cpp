@@ -43,7 +43,7 @@ void teclat() {
 // The word of the game on the answer board, each letter in its own colour from 8 on.
 void paraula_titol() {
   char w[90];
-  std::strncpy(w, t[0][llengua], sizeof w - 1);
+  std::strncpy(w, t[kNomJoc][llengua], sizeof w - 1);
   w[sizeof w - 1] = '\0';
   posar_ratlles(60, w);
   const int n = static_cast<int>(std::strlen(w));
@@ -65,7 +65,7 @@ void boto_ajuda() {
   boto_win(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy((3 * wide) / 2 + gap, max_v - 3 * wide - gap - 5, t[1][llengua]);
+  outtextxy((3 * wide) / 2 + gap, max_v - 3 * wide - gap - 5, t[kAjuda][llengua]);
   mostrar_ratoli();
 }
 
@@ -78,25 +78,25 @@ void premeu() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(11);
-  outtextxy(511, 332, t[2][llengua]);
-  outtextxy(511, 348, t[3][llengua]);
+  outtextxy(511, 332, t[kPremeu1][llengua]);
+  outtextxy(511, 348, t[kPremeu2][llengua]);
 }
 
 void presentacio() {
   aturar_ratoli();
   ii_pantalla();
-  desar_p(0, max_v - (7 * wide) / 2 - 2 * gap, 3 * wide, wide + 3 * gap, 3, punter, idioma);
+  desar_p(0, max_v - (7 * wide) / 2 - 2 * gap, 3 * wide, wide + 3 * gap, 3, punter);
   inicialitzar_comptadors();
   teclat();
   paraula_titol();
   boto_ajuda();
-  desar_p(0, 100, 639, 280, 2, punter, idioma);
+  desar_p(0, 100, 639, 280, 2, punter);
   rotul_tema();
   premeu();
   llegir_titol(activitat);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   posa_selector_text(kSelectorX, kSelectorY, activitat, miss_activ);
-  desar_p(0, 100, 639, 75, 1, punter, idioma);
+  desar_p(0, 100, 639, 75, 1, punter);
   matar_espais(titol, 80);
   escriure_titol();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);

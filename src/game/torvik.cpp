@@ -1,8 +1,9 @@
 // The program's spine: the language, the graphics start, the start-up order and the endless
 // loop of games, each from the title screen to the play-again question.
+#include "game/torvik.h"
+
 #include <cstring>
 
-#include "game/torvik.h"
 #include "halloffame/llibre.h"
 #include "palette/fos2.h"
 #include "platform/graphics.h"
@@ -12,10 +13,10 @@ namespace {
 
 void iniciar_grafics() {
   registerbgifont(sansserif_font);
-  if (registerbgidriver(EGAVGA_driver) < 0) problema(idioma, "", 4);
+  if (registerbgidriver(EGAVGA_driver) < 0) problema("", 4);
   int graphdriver = VGA, graphmode = VGAHI;
   initgraph(&graphdriver, &graphmode, "");
-  if (graphdriver < 0) problema(idioma, "", 4);
+  if (graphdriver < 0) problema("", 4);
 }
 
 bool es_lletra(char c) {
@@ -44,12 +45,23 @@ void reiniciar(char* lletres_dif) {
 // The non-letters of every board line, at the board's line offsets.
 void simbols_del_tauler() {
   switch (linies_tauler()) {
-    case 1: posar_simbols(paraula, 0); break;
-    case 2: posar_simbols(text1, -25); posar_simbols(text2, 25); break;
-    case 3: posar_simbols(text1, -50); posar_simbols(text2, 0); posar_simbols(text3, 50); break;
+    case 1:
+      posar_simbols(paraula, 0);
+      break;
+    case 2:
+      posar_simbols(text1, -25);
+      posar_simbols(text2, 25);
+      break;
+    case 3:
+      posar_simbols(text1, -50);
+      posar_simbols(text2, 0);
+      posar_simbols(text3, 50);
+      break;
     default:
-      posar_simbols(text1, -75); posar_simbols(text2, -25);
-      posar_simbols(text3, 25); posar_simbols(text4, 75);
+      posar_simbols(text1, -75);
+      posar_simbols(text2, -25);
+      posar_simbols(text3, 25);
+      posar_simbols(text4, 75);
   }
 }
 
@@ -80,9 +92,9 @@ void una_partida() {
   puntuacio_final();
   // An answer with nothing to guess earns nothing.
   if (!amb_lletres) puntc = puntd = puntu = 0;
-  obrir_papir(idioma);
-  actualitzar_llibre("LETRAS", idioma, puntc, puntd, puntu);
-  if (seguir_jugant(idioma) == 0) agraiment(idioma, kReferencia, kOrdre);
+  obrir_papir();
+  actualitzar_llibre("LETRAS", puntc, puntd, puntu);
+  if (seguir_jugant() == 0) agraiment(kReferencia, kOrdre);
   fonalnegre();
   ajut = 1;
 }
@@ -91,7 +103,7 @@ void una_partida() {
 
 // "CAT" in any case is Catalan; anything else, or nothing, Castilian.
 void triar_llengua(int argc, char** argv) {
-  llengua = 1;
+  llengua = kCastella;
   if (argc > 1) {
     char arg[8] = {};
     std::size_t i = 0;
@@ -99,9 +111,8 @@ void triar_llengua(int argc, char** argv) {
       const char c = argv[1][i];
       arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    if (argv[1][i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = 0;
+    if (argv[1][i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = kCatala;
   }
-  idioma = versio[llengua];
 }
 
 void puntuacio_final() {
@@ -120,7 +131,7 @@ void torvik_main(int argc, char** argv) {
   negre();
   saber_activitat();
   quants();
-  obrir_o_crear("LETRAS", idioma);
-  activar_ratoli(idioma);
+  obrir_o_crear("LETRAS");
+  activar_ratoli();
   for (;;) una_partida();
 }

@@ -5,45 +5,56 @@
 
 #include <cstdint>
 
-// --- Language and texts -----------------------------------------------------------------------
-extern int llengua;                 // 0 Catalan, 1 Castilian
-extern const char* const versio[2]; // "BC", "BE"
-extern const char* idioma;          // versio[llengua]
-extern const char* const t[8][2];   // the text table, read t[row][llengua]
+#include "toolkit/varis.h"
+
+// --- Texts -------------------------------------------------------------------------------------
+// The rows of the text table t, read t[row][llengua].
+enum FilaText {
+  kNomJoc,   // the word on the title screen's board
+  kAjuda,    // the help button
+  kPremeu1,  // the title screen's key box, two lines
+  kPremeu2,
+  kPunts,    // the score label
+  kPremUna,  // the end-of-game panel
+  kVocals1,  // the vowel notice, two lines
+  kVocals2,
+  kFilesText
+};
+extern const char* const t[kFilesText][2];
 extern const char* const lletra[28];  // A B C Ç D ... M, N Ñ O ... Z
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 inline constexpr const char* kOrdre = "QUILM";
 
 // --- Answer and game state ------------------------------------------------------------------
-extern char paraula[90];     // the answer in capitals, at most 80
-extern char descrip[200];    // its clue, at most 150; empty when none, emptied once shown
-extern char titol[200];      // a theme's description line
+extern char paraula[90];   // the answer in capitals, at most 80
+extern char descrip[200];  // its clue, at most 150; empty when none, emptied once shown
+extern char titol[200];    // a theme's description line
 extern char text1[90], text2[90], text3[90], text4[90];  // the board's lines
-extern char paraula_bis[200];  // record of revealed letters (room for the final reveal too)
-extern int tecles_preses;    // valid entries of paraula_bis
-extern int total;            // letter positions revealed
-extern int consonant;        // consonant positions still hidden
-extern int vocal;            // vowel positions of paraula
+extern char paraula_bis[200];        // record of revealed letters (room for the final reveal too)
+extern int tecles_preses;            // valid entries of paraula_bis
+extern int total;                    // letter positions revealed
+extern int consonant;                // consonant positions still hidden
+extern int vocal;                    // vowel positions of paraula
 extern int v_a, v_e, v_i, v_o, v_u;  // 1 while that vowel occurs and has not been asked for
-extern int v_t;              // distinct vowels asked for
-extern int no_seguir;        // 1 while the current click is to be scored
-extern int valor_de_lletres; // points per counting step
-extern int angle, angle1;    // time and error parts of the disc, degrees
-extern int ajuda;            // the clue has not been shown yet
-extern int ajut;             // time speed factor, 1 or 2
-extern int puntc, puntd, puntu;  // hundreds, tens, units of the points (then of the score)
+extern int v_t;                      // distinct vowels asked for
+extern int no_seguir;                // 1 while the current click is to be scored
+extern int valor_de_lletres;         // points per counting step
+extern int angle, angle1;            // time and error parts of the disc, degrees
+extern int ajuda;                    // the clue has not been shown yet
+extern int ajut;                     // time speed factor, 1 or 2
+extern int puntc, puntd, puntu;      // hundreds, tens, units of the points (then of the score)
 extern std::int32_t temps_inicial, temps_actual;  // clock seconds
 
 // --- Themes -----------------------------------------------------------------------------------
-extern char* miss_activ[100];       // theme stems (8 characters and a terminator), sorted
-extern int max_activitat;           // themes listed, 0..100
-extern int quants_seleccio[100];    // answer/clue pairs of each theme
-extern int activitat;               // the chosen theme
+extern char* miss_activ[100];     // theme stems (8 characters and a terminator), sorted
+extern int max_activitat;         // themes listed, 0..100
+extern int quants_seleccio[100];  // answer/clue pairs of each theme
+extern int activitat;             // the chosen theme
 
 // --- Part operations ----------------------------------------------------------------------------
 // The spine (torvik.cpp).
 void torvik_main(int argc, char** argv);
-void triar_llengua(int argc, char** argv);  // sets llengua and idioma
+void triar_llengua(int argc, char** argv);  // sets llengua
 // Final score from puntc/puntd/puntu, angle and angle1, stored back into the three digits.
 void puntuacio_final();
 

@@ -23,9 +23,9 @@ void llegir_estat() { servei(3); }
 
 }  // namespace
 
-void activar_ratoli(const char* idioma) {
+void activar_ratoli() {
   servei(0);
-  if (regs.x.ax == 0) problema(idioma, "", 1);
+  if (regs.x.ax == 0) problema("", 1);
   servei(7, 0, static_cast<std::uint16_t>(max_h - 2));
   servei(8, 0, static_cast<std::uint16_t>(max_v - 2));
   servei(1);

@@ -59,7 +59,9 @@ TEST(Joc, ValueOfALetterFromTheDistinctLetters) {
   } cases[] = {
       {"ABCDEFG", 7, 7, 5},
       {"CAP CAP CAP", 16, 3, 6},
-      {"ABC\x80" "DEFGHIJKLMN\xA5OPQRSTUVWXYZ", 1, 28, 23},
+      {"ABC\x80"
+       "DEFGHIJKLMN\xA5OPQRSTUVWXYZ",
+       1, 28, 23},
       {"L'\xB7NEC", 12, 4, 3},
       {"1992, 2000!", 0, 0, 0},
       {"", 0, 0, 0},
@@ -88,8 +90,8 @@ TEST(Joc, DistinctLettersInOrderOfFirstOccurrence) {
 
 TEST(Joc, WrongAndRepeatedLettersAndTheStrictHitTest) {
   std::string s = "wait 100\n";
-  s += clica(1, 13);  // Z: not in the answer, 36
-  s += clica(1, 13);  // again, 36
+  s += clica(1, 13);                 // Z: not in the answer, 36
+  s += clica(1, 13);                 // again, 36
   s += "click 50 407\nwait 500\n";   // the edge between A and B
   s += "click 27 430\nwait 500\n";   // the edge between the rows
   s += "click 27 385\nwait 500\n";   // the top edge of A
@@ -149,7 +151,7 @@ TEST(Joc, HelpButtonShowsTheClueOnceAndDoublesTime) {
   setfillstyle(SOLID_FILL, 3);
   bar(0, 300, 140, 380);
   aturar_ratoli();
-  desar_p(0, 313, 135, 60, 3, punter, idioma);
+  desar_p(0, 313, 135, 60, 3, punter);
   mostrar_ratoli();
   boto_win(27, 318, 90, 45);
   const std::int32_t inici = dos_time();
@@ -185,7 +187,8 @@ TEST(Joc, AnswerWithoutLettersEndsAfterOnePass) {
 
 TEST(Joc, EscapeIsLookedAtOnEveryPass) {
   // Escape then "Abandonar" ends the program through the closing screen
-  preparar("LA CASA", "", "wait 500\nkey 27\nwait 1500\nclick 216 255\nwait 500\nkey 13\nwait 500\nkey 13\n" + kFinal);
+  preparar("LA CASA", "",
+           "wait 500\nkey 27\nwait 1500\nclick 216 255\nwait 500\nkey 13\nwait 500\nkey 13\n" + kFinal);
   EXPECT_EQ(jugar_fins_al_final(), 1);
 }
 

@@ -11,9 +11,8 @@ TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
     std::vector<std::string> args;
     int llengua;
   };
-  const Case cases[] = {{{}, 1},         {{"CAS"}, 1}, {{"CATALA"}, 1}, {{"X"}, 1},
-                        {{"CAT"}, 0},    {{"cat"}, 0}, {{"Cat"}, 0},    {{"CAT", "CAS"}, 0},
-                        {{"CA"}, 1},     {{""}, 1}};
+  const Case cases[] = {{{}, 1},      {{"CAS"}, 1}, {{"CATALA"}, 1},     {{"X"}, 1},  {{"CAT"}, 0},
+                        {{"cat"}, 0}, {{"Cat"}, 0}, {{"CAT", "CAS"}, 0}, {{"CA"}, 1}, {{""}, 1}};
   for (const auto& c : cases) {
     std::vector<std::string> store = {"quilm"};
     store.insert(store.end(), c.args.begin(), c.args.end());
@@ -22,7 +21,6 @@ TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
     argv.push_back(nullptr);
     triar_llengua(static_cast<int>(store.size()), argv.data());
     EXPECT_EQ(llengua, c.llengua) << (c.args.empty() ? "(none)" : c.args[0]);
-    EXPECT_STREQ(idioma, c.llengua == 0 ? "BC" : "BE");
   }
 }
 
