@@ -1,5 +1,7 @@
 // The game's shared state and its constant tables: texts, letters, the answer and the
 // bookkeeping of a game, the theme list.
+#include <cstring>
+
 #include "game/torvik.h"
 #include "platform/cp850.h"
 
@@ -37,6 +39,18 @@ int ajuda = 1;
 int ajut = 1;
 int puntc = 0, puntd = 0, puntu = 0;
 std::int32_t temps_inicial = 0, temps_actual = 0;
+
+void nova_partida() {
+  std::memset(paraula_bis, ' ', sizeof paraula_bis);
+  tecles_preses = 0;
+  total = 0;
+  v_t = 0;
+  puntc = puntd = puntu = 0;
+  ajuda = 1;
+  ajut = 1;
+  angle = 0;
+  angle1 = 0;
+}
 
 char* miss_activ[100];
 int max_activitat = 0;

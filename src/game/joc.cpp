@@ -151,9 +151,9 @@ void vocals() {
   esborra_ratoli_clic();
 }
 
-void jugar(char* lletres_dif) {
+void jugar() {
+  char lletres_dif[30] = "";  // the distinct letters of the answer
   int nombre_lletres = 0, diferents = 0;
-  lletres_dif[0] = 0;
   for (const char* p = paraula; *p; ++p) {
     if (!es_lletra(*p)) continue;
     ++nombre_lletres;
@@ -165,7 +165,6 @@ void jugar(char* lletres_dif) {
   consonant = nombre_lletres - vocal;
   // An answer with no keyboard letter has nothing to score.
   valor_de_lletres = diferents > 0 ? 50 / diferents : 0;
-  v_t = 0;
   do {
     int no = 1;
     no_seguir = 1;

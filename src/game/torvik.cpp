@@ -32,16 +32,6 @@ bool te_lletres(const char* p) {
   return false;
 }
 
-void reiniciar(char* lletres_dif) {
-  std::memset(paraula_bis, ' ', sizeof paraula_bis);
-  tecles_preses = 0;
-  puntc = puntd = puntu = 0;
-  ajuda = 1;
-  angle = 0;
-  angle1 = 0;
-  lletres_dif[0] = 0;
-}
-
 // The non-letters of every board line, at the board's line offsets.
 void simbols_del_tauler() {
   switch (linies_tauler()) {
@@ -66,8 +56,7 @@ void simbols_del_tauler() {
 }
 
 void una_partida() {
-  char lletres_dif[30];
-  reiniciar(lletres_dif);
+  nova_partida();
   presentacio();
   mostrar_ratoli();
   triar_tema();
@@ -75,7 +64,6 @@ void una_partida() {
   alliberar_p(1, punter);
   recuperar_p(0, 100, 280, 2, punter);
   alliberar_p(2, punter);
-  total = 0;
   busca();
   if (descrip[0] == 0) {
     recuperar_p(0, 313, 60, 3, punter);
@@ -87,7 +75,7 @@ void una_partida() {
   simbols_del_tauler();
   esborra_ratoli_clic();
   const bool amb_lletres = te_lletres(paraula);
-  jugar(lletres_dif);
+  jugar();
   final_partida();
   puntuacio_final();
   // An answer with nothing to guess earns nothing.
@@ -96,7 +84,6 @@ void una_partida() {
   actualitzar_llibre("LETRAS", puntc, puntd, puntu);
   if (seguir_jugant() == 0) agraiment(kReferencia, kOrdre);
   fonalnegre();
-  ajut = 1;
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ extern int ajut;                     // time speed factor, 1 or 2
 extern int puntc, puntd, puntu;      // hundreds, tens, units of the points (then of the score)
 extern std::int32_t temps_inicial, temps_actual;  // clock seconds
 
+// A new game: the record of revealed letters, the points, the disc, the clue and the time speed
+// as before the first game (estat.cpp). The chosen theme stays.
+void nova_partida();
+
 // --- Themes -----------------------------------------------------------------------------------
 extern char* miss_activ[100];     // theme stems (8 characters and a terminator), sorted
 extern int max_activitat;         // themes listed, 0..100
@@ -59,7 +63,7 @@ void triar_llengua(int argc, char** argv);  // sets llengua
 void puntuacio_final();
 
 // Guessing and the penalty disc (joc.cpp).
-void jugar(char* lletres_dif);  // set-up and the guessing loop, until complete or full
+void jugar();  // set-up and the guessing loop, until complete or full
 void te(int aa, int bb);
 void vocals();
 void dibuixar_error();  // the error part of the disc

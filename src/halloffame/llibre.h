@@ -15,7 +15,6 @@ void guardar_dades(const char* text);
 void treu_hit_parade();
 void entrar_nou_nom(int posicio);
 
-extern int provis[200];
 void pant();
 void obrir_papir();
 int seguir_jugant();

@@ -5,9 +5,10 @@
 #include "platform/graphics.h"
 #include "toolkit/varis.h"
 
-int provis[200];
-
 namespace {
+
+// The screen points of the polygon being drawn, x and y in turn.
+int provis[200];
 
 // One half of the scroll as (u, v) pairs; each shape is drawn again mirrored about y = 216.
 struct Punt {

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The rows or columns a background has marked so far in the row or column it is drawing.
+unsigned char farb[640];
+
 void vora_negra(int left, int top, int r, int b) {
   line(left + 1, top, r - 2, top);
   line(left + 1, b - 1, r - 2, b - 1);

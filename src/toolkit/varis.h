@@ -40,7 +40,6 @@ void penta_print(int pos_x, int pos_y, const char* answer, int col);
 // A table of saved areas: 8 slots of 4 strips, each strip a far block in getimage's format.
 using taula_punters = void* [8][4];
 extern taula_punters punter;
-extern unsigned char farb[640];
 // Saves columns top_x..top_x+amplada, rows top_y.. in 4 strips of altura/4+1 rows into slot a
 // (no memory: problema code 2). The caller hides the pointer.
 void desar_p(int top_x, int top_y, int amplada, int altura, int a, taula_punters buf);

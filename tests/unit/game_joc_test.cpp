@@ -18,14 +18,9 @@ namespace {
 // A game ready to guess, as the game flow leaves it after the layout. `script` drives the mouse.
 void preparar(const char* answer, const char* clue, const std::string& script) {
   testing_support::fresh_machine(script);
+  nova_partida();
   std::strcpy(paraula, answer);
   std::strcpy(descrip, clue);
-  std::memset(paraula_bis, ' ', sizeof paraula_bis);
-  tecles_preses = total = 0;
-  puntc = puntd = puntu = 0;
-  ajuda = 1;
-  ajut = 1;
-  angle = angle1 = 0;
   ini_temps();
   posar_ratlles(234, paraula);
   temps_inicial = dos_time();
@@ -33,9 +28,8 @@ void preparar(const char* answer, const char* clue, const std::string& script) {
 
 // Runs the loop; gives -1 when it returned, or the exit status when the program ended.
 int jugar_fins_al_final() {
-  char lletres_dif[30];
   try {
-    jugar(lletres_dif);
+    jugar();
   } catch (const machine::ProgramExit& e) {
     return e.status;
   }
@@ -70,22 +64,33 @@ TEST(Joc, ValueOfALetterFromTheDistinctLetters) {
     SCOPED_TRACE(c.answer);
     preparar(c.answer, "", "wait 1000\nmove 1 1\n");
     if (c.dif > 0) angle = 400;  // a full disc: one pass only
-    char lletres_dif[30] = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
-    jugar(lletres_dif);
+    jugar();
     EXPECT_EQ(valor_de_lletres, c.valor);
-    EXPECT_EQ(static_cast<int>(std::strlen(lletres_dif)), c.dif);
     EXPECT_EQ(consonant, c.consonants);
     EXPECT_EQ(v_t, 0);
   }
 }
 
-TEST(Joc, DistinctLettersInOrderOfFirstOccurrence) {
+TEST(Joc, RepeatedLettersCountOnce) {
   preparar("LA CASA", "", "wait 1000\nmove 1 1\n");
   angle = 400;
-  char lletres_dif[30];
-  jugar(lletres_dif);
-  EXPECT_STREQ(lletres_dif, "LACS");
-  EXPECT_EQ(valor_de_lletres, 12);
+  jugar();
+  EXPECT_EQ(valor_de_lletres, 12);  // L, A, C, S
+}
+
+// A new game forgets the last one: letters, points, disc, clue and the clue's time speed.
+TEST(Joc, NovaPartidaForgetsTheLastGame) {
+  std::strcpy(paraula_bis, "PERA");
+  tecles_preses = total = v_t = 4;
+  puntc = puntd = puntu = 9;
+  ajuda = 0;
+  ajut = 2;
+  angle = angle1 = 100;
+  nova_partida();
+  EXPECT_EQ(std::string(paraula_bis, sizeof paraula_bis), std::string(sizeof paraula_bis, ' '));
+  EXPECT_EQ(tecles_preses + total + v_t + puntc + puntd + puntu + angle + angle1, 0);
+  EXPECT_EQ(ajuda, 1);
+  EXPECT_EQ(ajut, 1);
 }
 
 TEST(Joc, WrongAndRepeatedLettersAndTheStrictHitTest) {
