@@ -9,9 +9,6 @@
 
 namespace {
 
-int tecla_x(int bb) { return bb * wide + gap; }
-int tecla_y(int aa) { return max_v + aa * wide - 2 * wide - gap; }
-
 bool es_lletra(char c) {
   for (int i = 0; i < 28; ++i)
     if (c == lletra[i][0]) return true;
@@ -95,8 +92,7 @@ void te(int aa, int bb) {
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(0);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
-  const int y = aa == 0 ? max_v - wide - gap - (2 * wide) / 3 : max_v - gap - wide / 2;
-  outtextxy(bb * wide + gap + wide / 2, y, lletra[14 * aa + bb]);
+  outtextxy(lletra_x(bb), lletra_y(aa), lletra[14 * aa + bb]);
   mostrar_ratoli();
 }
 
@@ -104,13 +100,13 @@ void dibuixar_error() {
   aturar_ratoli();
   setcolor(12);
   setfillstyle(SOLID_FILL, 12);
-  if (angle1 <= 90) sector(110, 70, 90 - angle1, 90, 99, 59);
+  if (angle1 <= 90) sector(kDiscX, kDiscY, 90 - angle1, 90, kDiscRx - 1, kDiscRy - 1);
   if (angle1 >= 90) {
-    sector(110, 70, 450 - angle1, 360, 99, 59);
-    sector(110, 70, 0, 90, 99, 59);
+    sector(kDiscX, kDiscY, 450 - angle1, 360, kDiscRx - 1, kDiscRy - 1);
+    sector(kDiscX, kDiscY, 0, 90, kDiscRx - 1, kDiscRy - 1);
   }
   setcolor(14);
-  ellipse(110, 70, 0, 360, 100, 60);
+  ellipse(kDiscX, kDiscY, 0, 360, kDiscRx, kDiscRy);
   mostrar_ratoli();
 }
 
@@ -174,8 +170,7 @@ void jugar() {
       for (int aa = 0; aa < 2; ++aa)
         for (int bb = 0; bb < 14; ++bb)
           if (clicc(tecla_x(bb), tecla_y(aa), wide, wide)) tractar_tecla(aa, bb, no);
-      if (clicc(wide / 2 + gap, max_v - (7 * wide) / 2 - gap, 2 * wide, wide) && ajuda != 0 && ajut == 1 &&
-          descrip[0]) {
+      if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) && ajuda != 0 && ajut == 1 && descrip[0]) {
         mostrar_ajuda();
         ajut = 2;
       }

@@ -18,8 +18,8 @@ bool es_tall(char c) { return c == ' ' || c == ',' || c == '-'; }
 void mostrar_ajuda() {
   if (!descrip[0]) return;
   aturar_ratoli();
-  recuperar_p(0, 313, 60, 3, punter);  // takes the help button away
-  alliberar_p(3, punter);
+  recuperar(kZonaAjuda);  // takes the help button away
+  alliberar(kZonaAjuda);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
   if (textwidth(descrip) > 600) settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);

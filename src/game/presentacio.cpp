@@ -9,12 +9,6 @@
 
 namespace {
 
-// The help button's rectangle: corner (27, 318), 90 x 45.
-constexpr int kAjudaX = wide / 2 + gap;
-constexpr int kAjudaAmple = 2 * wide;
-constexpr int kAjudaAlt = wide;
-int ajuda_y() { return max_v - (7 * wide) / 2 - gap; }
-
 // The selector's corner.
 constexpr int kSelectorX = 230;
 constexpr int kSelectorY = 182;
@@ -29,14 +23,13 @@ void escriure_titol() {
 
 void teclat() {
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 14; ++c) boto_win(c * wide + gap, max_v - 2 * wide - gap + r * wide, wide, wide);
+    for (int c = 0; c < 14; ++c) boto_win(tecla_x(c), tecla_y(r), wide, wide);
   setcolor(0);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
   for (int c = 0; c < 14; ++c) {
-    const int x = c * wide + gap + wide / 2;
-    outtextxy(x, max_v - wide - gap - (2 * wide) / 3, lletra[c]);
-    outtextxy(x, max_v - gap - wide / 2, lletra[14 + c]);
+    outtextxy(lletra_x(c), lletra_y(0), lletra[c]);
+    outtextxy(lletra_x(c), lletra_y(1), lletra[14 + c]);
   }
 }
 
@@ -62,10 +55,10 @@ void rotul_tema() {
 
 void boto_ajuda() {
   aturar_ratoli();
-  boto_win(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt);
+  boto_win(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy((3 * wide) / 2 + gap, max_v - 3 * wide - gap - 5, t[kAjuda][llengua]);
+  outtextxy(kAjudaX + kAjudaAmple / 2, max_v - 3 * wide - gap - 5, t[kAjuda][llengua]);
   mostrar_ratoli();
 }
 
@@ -85,18 +78,18 @@ void premeu() {
 void presentacio() {
   aturar_ratoli();
   ii_pantalla();
-  desar_p(0, max_v - (7 * wide) / 2 - 2 * gap, 3 * wide, wide + 3 * gap, 3, punter);
+  desar(kZonaAjuda);
   inicialitzar_comptadors();
   teclat();
   paraula_titol();
   boto_ajuda();
-  desar_p(0, 100, 639, 280, 2, punter);
+  desar(kZonaMig);
   rotul_tema();
   premeu();
   llegir_titol(activitat);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   posa_selector_text(kSelectorX, kSelectorY, activitat, miss_activ);
-  desar_p(0, 100, 639, 75, 1, punter);
+  desar(kZonaTitol);
   matar_espais(titol, 80);
   escriure_titol();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
@@ -110,11 +103,11 @@ void triar_tema() {
     regs.x.ax = 3;
     int86(0x33, &regs, &regs);
     if (!(regs.x.bx & 1)) continue;
-    if (clicc(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt) == 1) {
+    if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) == 1) {
       ayuda();
-      alliberar_p(1, punter);
-      alliberar_p(2, punter);
-      alliberar_p(3, punter);
+      alliberar(kZonaTitol);
+      alliberar(kZonaMig);
+      alliberar(kZonaAjuda);
       presentacio();
     }
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
@@ -124,7 +117,7 @@ void triar_tema() {
       llegir_titol(activitat);
       matar_espais(titol, 80);
       aturar_ratoli();
-      recuperar_p(0, 100, 75, 1, punter);
+      recuperar(kZonaTitol);
       escriure_titol();
       mostrar_ratoli();
     }

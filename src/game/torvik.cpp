@@ -61,13 +61,13 @@ void una_partida() {
   mostrar_ratoli();
   triar_tema();
   aturar_ratoli();
-  alliberar_p(1, punter);
-  recuperar_p(0, 100, 280, 2, punter);
-  alliberar_p(2, punter);
+  alliberar(kZonaTitol);
+  recuperar(kZonaMig);
+  alliberar(kZonaMig);
   busca();
   if (descrip[0] == 0) {
-    recuperar_p(0, 313, 60, 3, punter);
-    alliberar_p(3, punter);
+    recuperar(kZonaAjuda);
+    alliberar(kZonaAjuda);
   }
   mostrar_ratoli();
   posar_ratlles(234, paraula);

@@ -49,6 +49,36 @@ extern std::int32_t temps_inicial, temps_actual;  // clock seconds
 // as before the first game (estat.cpp). The chosen theme stays.
 void nova_partida();
 
+// --- Places on the game screen -------------------------------------------------------------
+// The penalty disc: centre (110, 70), outline 100 x 60; the sectors inside it are 99 x 59 and
+// its yellow rim 102 x 62.
+inline constexpr int kDiscX = 110, kDiscY = 70;
+inline constexpr int kDiscRx = 100, kDiscRy = 60;
+
+// The letter keys, wide x wide, in two rows of 14: the corner of key (row aa, column bb), and
+// the centre of its letter (the stroked font at size 4 sits higher in the top row).
+inline int tecla_x(int bb) { return bb * wide + gap; }                     // 5 + 45 bb
+inline int tecla_y(int aa) { return max_v + aa * wide - 2 * wide - gap; }  // 385, 430
+inline int lletra_x(int bb) { return tecla_x(bb) + wide / 2; }
+inline int lletra_y(int aa) { return aa == 0 ? max_v - wide - gap - (2 * wide) / 3 : max_v - gap - wide / 2; }
+
+// The help button: corner (27, 318), 90 x 45.
+inline constexpr int kAjudaX = wide / 2 + gap;              // 27
+inline constexpr int kAjudaY = 480 - (7 * wide) / 2 - gap;  // 318
+inline constexpr int kAjudaAmple = 2 * wide;                // 90
+inline constexpr int kAjudaAlt = wide;                      // 45
+
+// The title screen's saved areas in punter, and what each is kept for.
+struct Zona {
+  int slot, x, y, amplada, altura;
+};
+inline constexpr Zona kZonaTitol = {1, 0, 100, 639, 75};  // the description's band, for each theme
+inline constexpr Zona kZonaMig = {2, 0, 100, 639, 280};   // the middle without the chooser
+inline constexpr Zona kZonaAjuda = {3, 0, 313, 3 * wide, wide + 3 * gap};  // 135 x 60 under the help button
+inline void desar(const Zona& z) { desar_p(z.x, z.y, z.amplada, z.altura, z.slot, punter); }
+inline void recuperar(const Zona& z) { recuperar_p(z.x, z.y, z.altura, z.slot, punter); }
+inline void alliberar(const Zona& z) { alliberar_p(z.slot, punter); }
+
 // --- Themes -----------------------------------------------------------------------------------
 extern char* miss_activ[100];     // theme stems (8 characters and a terminator), sorted
 extern int max_activitat;         // themes listed, 0..100

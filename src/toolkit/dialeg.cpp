@@ -78,7 +78,7 @@ void credits(const char* arxi) {
 
 int escape(const char* text, const char* marca) {
   if (!kbhit()) return 0;
-  if (getch() != 27) return 1;
+  if (getch() != kEscape) return 1;
   if (que_fer() == 0) agraiment(text, marca);
   return 0;
 }

@@ -15,6 +15,12 @@ extern int max_v;                // 480
 inline constexpr int wide = 45;  // side of a letter key
 inline constexpr int gap = 5;    // a margin
 
+// Key codes as getch() gives them.
+inline constexpr int kRetorn = 13;
+inline constexpr int kEscape = 27;
+inline constexpr int kRetroces = 8;
+inline constexpr int kEstesa = 0;  // a cursor or function key: its scan code follows
+
 // --- Mouse ----------------------------------------------------------------------------------
 // The one register record of every mouse-driver request; after a reading (service 3) it holds
 // the last state: bx buttons, cx x, dx y. Callers of other modules read it directly.
