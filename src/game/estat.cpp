@@ -21,6 +21,12 @@ const char* const lletra[28] = {
     "N", "\xA5", "O", "P",    "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
 };
 
+int index_lletra(char c) {
+  for (int i = 0; i < 28; ++i)
+    if (lletra[i][0] == c) return i;
+  return -1;
+}
+
 char paraula[90];
 char descrip[200];
 char titol[200];

@@ -9,12 +9,6 @@
 
 namespace {
 
-bool es_lletra(char c) {
-  for (int i = 0; i < 28; ++i)
-    if (c == lletra[i][0]) return true;
-  return false;
-}
-
 // The flag of a vowel key, or nullptr for a consonant.
 int* marca_vocal(char l) {
   switch (l) {
@@ -164,8 +158,7 @@ void jugar() {
   do {
     int no = 1;
     no_seguir = 1;
-    regs.x.ax = 3;
-    int86(0x33, &regs, &regs);
+    llegir_ratoli();
     if (regs.x.bx & 1) {
       for (int aa = 0; aa < 2; ++aa)
         for (int bb = 0; bb < 14; ++bb)

@@ -100,8 +100,7 @@ void presentacio() {
 void triar_tema() {
   int descrit = 9999;  // no theme described yet
   while (!kbhit()) {
-    regs.x.ax = 3;
-    int86(0x33, &regs, &regs);
+    llegir_ratoli();
     if (!(regs.x.bx & 1)) continue;
     if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) == 1) {
       ayuda();

@@ -19,12 +19,6 @@ void iniciar_grafics() {
   if (graphdriver < 0) problema("", 4);
 }
 
-bool es_lletra(char c) {
-  for (const char* l : lletra)
-    if (l[0] == c) return true;
-  return false;
-}
-
 // True when the answer holds at least one letter of the keyboard.
 bool te_lletres(const char* p) {
   for (; *p; ++p)

@@ -22,6 +22,9 @@ enum FilaText {
 };
 extern const char* const t[kFilesText][2];
 extern const char* const lletra[28];  // A B C Ç D ... M, N Ñ O ... Z
+// The index in lletra of the key of character c (14 * row + column), or -1 when c has no key.
+int index_lletra(char c);
+inline bool es_lletra(char c) { return index_lletra(c) >= 0; }
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 inline constexpr const char* kOrdre = "QUILM";
 

@@ -106,8 +106,7 @@ int que_fer() {
   mostrar_ratoli();
 
   while (opcio == 0) {
-    regs.x.ax = 3;
-    int86(0x33, &regs, &regs);
+    llegir_ratoli();
     if (regs.x.bx & 1) {
       if (clicc(boto1, boto_y, ample, alt)) opcio = 1;
       if (clicc(boto2, boto_y, ample, alt)) opcio = 2;

@@ -29,6 +29,8 @@ extern REGS regs;
 void activar_ratoli();  // reset (no mouse: problema code 1), range, show
 void aturar_ratoli();   // hide (nests)
 void mostrar_ratoli();  // show
+// Reads the state into regs (service 3): bx the buttons, cx and dx the position.
+void llegir_ratoli();
 // Reads the state: -1 left button up; 1 down and strictly inside; 0 down and outside.
 int clic(int min_x, int min_y, int amp_x, int amp_y);
 // No reading: the hit rule on the position of the last reading in regs.
