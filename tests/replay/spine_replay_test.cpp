@@ -3,23 +3,27 @@
 
 #include "support/support.h"
 
-using testing_support::run_quilm;
+using testing_support::run_replay;
 using testing_support::TempDir;
 
 namespace {
-void theme(const TempDir& dir) { testing_support::write_file(dir / "PROVA.TVK", "Prova\r\nGAT\r\nUn animal\r\n"); }
+void theme(const TempDir& dir) {
+  testing_support::write_file(dir / "PROVA.TVK", "Prova\r\nGAT\r\nUn animal\r\n");
+}
 }  // namespace
 
 // Without a mouse driver: the screen of code 1 in the chosen language, a wait for a key, status 1.
 TEST(SpineReplay, NoMouseShowsCode1AndWaitsForTheKey) {
   TempDir dir;
   theme(dir);
-  auto r = run_quilm(dir.path, "nomouse\nwait 500\nkey 32\n", {"CAT"});
+  auto r = run_replay(dir.path, "spine_no_mouse_key", {"CAT"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("El seu ordinador no té ratolí, aquest dispositiu és imprescindible pel"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("El seu ordinador no té ratolí, aquest dispositiu és imprescindible pel"),
+            std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("Premeu qualsevol tecla per sortir al DOS"), std::string::npos);
 
-  r = run_quilm(dir.path, "nomouse\n");
+  r = run_replay(dir.path, "spine_no_mouse");
   EXPECT_EQ(r.status, 3) << "the screen must wait for a key";
   EXPECT_NE(r.out.find("Su ordenador no dispone de ratón"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("script ended"), std::string::npos);
@@ -29,7 +33,7 @@ TEST(SpineReplay, NoMouseShowsCode1AndWaitsForTheKey) {
 TEST(SpineReplay, RunsUntilTheScriptEnds) {
   TempDir dir;
   theme(dir);
-  const auto r = run_quilm(dir.path, "wait 3000\nshot title.png\n");
+  const auto r = run_replay(dir.path, "spine_title");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "script ended\n");
   const auto img = testing_support::read_png(dir / "title.png");
@@ -41,7 +45,7 @@ TEST(SpineReplay, RunsUntilTheScriptEnds) {
 TEST(SpineReplay, ANonsenseLineEndsWithStatus2NamingIt) {
   TempDir dir;
   theme(dir);
-  const auto r = run_quilm(dir.path, "wait 100\n\nclick 10\n");
+  const auto r = run_replay(dir.path, "spine_nonsense");
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
 }
