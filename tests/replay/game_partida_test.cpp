@@ -249,7 +249,7 @@ TEST(GameReplay, AnswersOnSeveralLines) {
 TEST(GameReplay, AnswerWithoutLettersScoresNothing) {
   Partida p;
   jugar(p, "game_answer_without_letters");
-  ASSERT_EQ(p.r.status, 3) << p.r.err;
+  ASSERT_EQ(p.r.status, 1) << p.r.err;  // "no" to another game, then the closing screen
   const Image im = p.shot("fi");
   for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) EXPECT_GT(lletra_escrita(im, 11, i, 0), 0) << i;
   EXPECT_EQ(im.at(320, 322), color(12));  // the clue
@@ -258,6 +258,11 @@ TEST(GameReplay, AnswerWithoutLettersScoresNothing) {
   const Log l = p.so();
   EXPECT_EQ(l.size(), 14u);
   acaba_amb_la_marxa(l);
+  // After the scoring: the free degrees of the disc (some 360) would have entered the blank
+  // hall of fame under the name typed; a score of 0 leaves it blank.
+  std::string buit;
+  for (int i = 0; i < 10; ++i) buit += std::string(24, ' ') + "000";
+  EXPECT_EQ(testing_support::read_file(p.dir / "LETRAS"), buit);
 }
 
 TEST(GameReplay, EscapeDuringAGame) {

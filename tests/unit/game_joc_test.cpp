@@ -191,10 +191,25 @@ TEST(Joc, AnswerWithoutLettersEndsAfterOnePass) {
 }
 
 TEST(Joc, EscapeIsLookedAtOnEveryPass) {
-  // Escape then "Abandonar" ends the program through the closing screen
+  // A key other than Escape is used up by the pass that reads it; Escape on the next pass opens
+  // the dialog at once, over the board; then "Abandonar" ends the program through the closing
+  // screen.
+  testing_support::TempDir dir;
+  const std::string shot = (dir / "dialeg.png").string();
   preparar("LA CASA", "",
-           "wait 500\nkey 27\nwait 1500\nclick 216 255\nwait 500\nkey 13\nwait 500\nkey 13\n" + kFinal);
+           "wait 500\nkey 120 27\nwait 400\nshot " + shot +
+               "\nwait 1100\nclick 216 255\nwait 500\nkey 13\nwait 500\nkey 13\n" + kFinal);
   EXPECT_EQ(jugar_fins_al_final(), 1);
+  const auto d = testing_support::read_png(shot);
+  ASSERT_EQ(d.height, 480);
+  const auto& dac = machine::state().video.dac;  // the closing screen's standard colours, as the game's here
+  auto color = [&](int i) {
+    const auto* c = dac[kPaletteRegister[i]];
+    return testing_support::dac_rgb(c[0], c[1], c[2]);
+  };
+  EXPECT_EQ(d.at(216, 245), color(7));  // the two buttons
+  EXPECT_EQ(d.at(422, 245), color(7));
+  EXPECT_EQ(d.at(165, 210), color(1));  // the box
 }
 
 // A pixel of the disc at `deg` degrees (counter-clockwise from 3 o'clock), 28 pixels out.
