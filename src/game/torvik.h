@@ -88,7 +88,7 @@ extern int max_activitat;         // themes listed, 0..100
 extern int quants_seleccio[100];  // answer/clue pairs of each theme
 extern int activitat;             // the chosen theme
 
-// --- Part operations ----------------------------------------------------------------------------
+// --- The game's operations, by the file that holds them ---------------------------------
 // The spine (torvik.cpp).
 void torvik_main(int argc, char** argv);
 void triar_llengua(int argc, char** argv);  // sets llengua
