@@ -169,6 +169,6 @@ void jugar() {
       }
     }
     actualitzar_temps();
-    escape(kReferencia, kOrdre);
+    escape(kReferencia, dos_program_name());
   } while (total < nombre_lletres && angle + angle1 < 360);
 }

@@ -6,6 +6,7 @@
 
 #include "halloffame/llibre.h"
 #include "palette/fos2.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 #include "toolkit/varis.h"
 
@@ -76,7 +77,7 @@ void una_partida() {
   if (!amb_lletres) puntc = puntd = puntu = 0;
   obrir_papir();
   actualitzar_llibre("LETRAS", puntc, puntd, puntu);
-  if (seguir_jugant() == 0) agraiment(kReferencia, kOrdre);
+  if (seguir_jugant() == 0) agraiment(kReferencia, dos_program_name());
   fonalnegre();
 }
 

@@ -26,7 +26,6 @@ extern const char* const lletra[28];  // A B C Ç D ... M, N Ñ O ... Z
 int index_lletra(char c);
 inline bool es_lletra(char c) { return index_lletra(c) >= 0; }
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
-inline constexpr const char* kOrdre = "QUILM";
 
 // --- Answer and game state ------------------------------------------------------------------
 extern char paraula[90];   // the answer in capitals, at most 80

@@ -13,17 +13,21 @@ namespace {
 taula_punters memo1 = {};
 
 // The closing screen's texts by language: how to start in the other language (the command
-// word and the other language's argument go after it), the contact heading and the key prompt.
+// word and the other language's argument go after it; in the browser the page's choice of
+// language instead), the contact heading and the key prompt.
 struct Comiat {
   const char* altra_llengua;
   const char* argument;
+  const char* a_la_pagina;
   const char* capcalera;
   const char* prem;
 };
 const Comiat kComiat[2] = {
     {"El programa funciona en llengua castellana amb la instrucció:  "_cp, " CAS",
+     "El programa funciona en llengua castellana si la trieu a la pàgina."_cp,
      "Per qualsevol consulta adreceu-vos a:"_cp, "Premeu qualsevol tecla ..."_cp},
     {"El programa funciona en lengua catalana con la instrucción:  "_cp, " CAT",
+     "El programa funciona en lengua catalana si la elige en la página."_cp,
      "Para cualquier consulta diríjase a:"_cp, "Pulse cualquier tecla ..."_cp},
 };
 
@@ -68,8 +72,12 @@ void contacte_i_tecla(const char* text) {
 
 void credits(const char* arxi) {
   for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[llengua][i]);
+  if (arxi == nullptr || arxi[0] == 0) {
+    outtextxy(10, 200, kComiat[llengua].a_la_pagina);
+    return;
+  }
   char linia[80];
-  std::snprintf(linia, sizeof linia, "%s%s%s", kComiat[llengua].altra_llengua, arxi != nullptr ? arxi : "",
+  std::snprintf(linia, sizeof linia, "%s%s%s", kComiat[llengua].altra_llengua, arxi,
                 kComiat[llengua].argument);
   outtextxy(10, 200, linia);
 }

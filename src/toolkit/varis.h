@@ -63,6 +63,8 @@ void posa_selector_text(int left, int top, int actual, char** txt);
 void modificar_selector_text(int lim_inf, int lim_sup, int p_x, int p_y, int* var, char** txt);
 
 // --- Escape dialog and closing screen ------------------------------------------------------
+// text: the reference label of the closing screen; marca and arxi: the command that starts the
+// program here (dos_program_name()), empty in the browser, whose page chooses the language.
 int escape(const char* text, const char* marca);
 int que_fer();
 [[noreturn]] void agraiment(const char* text, const char* arxi);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp850.h"
+#include "platform/graphics.h"
 #include "support/support.h"
 
 namespace {
@@ -50,6 +52,17 @@ TEST(ToolkitReplay, EscapeThenAbandonarEndsOnTheClosingScreen) {
   ASSERT_EQ(f.height, 350);
   EXPECT_EQ(f.at(0, 0), dac_rgb(42, 0, 0));  // the red frame, in the standard palette
   EXPECT_EQ(f.at(639, 349), dac_rgb(42, 0, 0));
+  // The way to the other language names this program's command: the tests run build/quilm.
+  testing_support::fresh_machine("", false);
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(15);
+  outtextxy(10, 200, "El programa funciona en llengua castellana amb la instrucció:  quilm CAS"_cp);
+  for (int y = 200; y < 208; ++y)
+    for (int x = 10; x < 640; ++x)
+      ASSERT_EQ(f.at(x, y) == dac_rgb(63, 63, 63), getpixel(x, y) == 15) << x << "," << y;
   // Still there after three seconds: only the key typed at the end closes it.
   const auto e = testing_support::read_png(dir / "encara.png");
   EXPECT_EQ(e.rgb, f.rgb);

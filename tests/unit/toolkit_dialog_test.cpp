@@ -168,7 +168,7 @@ TEST_F(ToolkitDialeg, AbandonarLeavesThroughTheClosingScreen) {
 }
 
 // The closing screen as it should read: every text in its colour at its place, drawn on black.
-std::vector<std::uint8_t> textos_esperats(int l) {
+std::vector<std::uint8_t> textos_esperats(int l, const std::string& altra_llengua) {
   testing_support::fresh_machine("", false);
   int d = VGA, m = VGAMED;
   initgraph(&d, &m, "");
@@ -176,9 +176,7 @@ std::vector<std::uint8_t> textos_esperats(int l) {
   settextjustify(LEFT_TEXT, TOP_TEXT);
   setcolor(15);
   for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[l][i]);
-  outtextxy(10, 200,
-            l ? "El programa funciona en lengua catalana con la instrucción:  QUILM CAT"_cp
-              : "El programa funciona en llengua castellana amb la instrucció:  QUILM CAS"_cp);
+  outtextxy(10, 200, altra_llengua.c_str());
   setcolor(11);
   outtextxy(10, 250,
             l ? "Para cualquier consulta diríjase a:"_cp : "Per qualsevol consulta adreceu-vos a:"_cp);
@@ -191,16 +189,30 @@ std::vector<std::uint8_t> textos_esperats(int l) {
   return pantalla();
 }
 
+// The line on the other language names the command that starts the program here, or, in the
+// browser (no command), the page's choice of language.
 TEST_F(ToolkitDialeg, ClosingScreenInBothLanguages) {
-  for (int l = 0; l < 2; ++l) {
-    const char* nom = l ? "cas" : "cat";
-    const auto esperat = textos_esperats(l);
+  struct Cas {
+    int l;
+    const char* ordre;
+    std::string linia;
+  };
+  const Cas casos[] = {
+      {0, "quilm", "El programa funciona en llengua castellana amb la instrucció:  quilm CAS"_cp},
+      {1, "quilm", "El programa funciona en lengua catalana con la instrucción:  quilm CAT"_cp},
+      {0, "QUILM.EXE", "El programa funciona en llengua castellana amb la instrucció:  QUILM.EXE CAS"_cp},
+      {0, "", "El programa funciona en llengua castellana si la trieu a la pàgina."_cp},
+      {1, "", "El programa funciona en lengua catalana si la elige en la página."_cp},
+  };
+  for (const auto& [l, ordre, linia] : casos) {
+    const std::string nom = std::string(l ? "cas_" : "cat_") + (ordre[0] ? ordre : "web");
+    const auto esperat = textos_esperats(l, linia);
     // A copy a person can look at stays in the test's temporary directory.
     const std::string png = ::testing::TempDir() + "quilm_closing_" + nom + ".png";
     testing_support::fresh_machine(viu("wait 2000\nshot " + png + "\nkey 32"));
     llengua = static_cast<Llengua>(l);
     activar_ratoli();
-    EXPECT_EQ(estat_de_sortida([&] { agraiment(kRef, "QUILM"); }), 1);
+    EXPECT_EQ(estat_de_sortida([&] { agraiment(kRef, ordre); }), 1);
     EXPECT_EQ(max_v, 350);
     EXPECT_LT(machine::state().mouse.counter, 0);  // the pointer stays hidden
     machine::Video estandard;
