@@ -33,6 +33,17 @@ bool ja_al_tauler(char l) {
   return false;
 }
 
+// A key already tried, with show-tried: pressed, its letter white on dark grey.
+void provada(int aa, int bb) {
+  const int x = tecla_x(bb), y = tecla_y(aa);
+  pres_win(x, y, wide, wide);
+  aturar_ratoli();
+  setfillstyle(SOLID_FILL, 8);
+  bar(x + 3, y + 3, x + wide - 3, y + wide - 3);
+  mostrar_ratoli();
+  te(aa, bb, 15);
+}
+
 // One click on key (aa, bb): the vowel rule, then points or a penalty.
 void tractar_tecla(int aa, int bb, int& no) {
   const int x = tecla_x(bb), y = tecla_y(aa);
@@ -75,16 +86,42 @@ void tractar_tecla(int aa, int bb, int& no) {
       dibuixar_error();
     }
   }
+  if (comoditats.provades && no_seguir == 1) {  // a letter the notice turned away is not tried
+    provada(aa, bb);
+    return;
+  }
   boto_win(x, y, wide, wide);
   te(aa, bb);
 }
 
+// A typed character as the letter of a key: capitals, and ç and ñ as Ç and Ñ.
+char majuscula(int c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c == 0x87) return '\x80';
+  if (c == 0xA4) return '\xA5';
+  return static_cast<char>(c);
+}
+
+// With keyboard play, a waiting key: a letter in either case is the click of its key, Escape
+// opens the dialog; any other key, a cursor or function key whole, is used up.
+void tecla_de_joc(int& no) {
+  if (!kbhit()) return;
+  const int c = getch();
+  if (c == kEscape) {
+    obrir_escape(kReferencia, dos_program_name());
+  } else if (c == kEstesa) {
+    if (kbhit()) getch();
+  } else if (const int i = index_lletra(majuscula(c)); i >= 0) {
+    tractar_tecla(i / 14, i % 14, no);
+  }
+}
+
 }  // namespace
 
-void te(int aa, int bb) {
+void te(int aa, int bb, int color) {
   aturar_ratoli();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  setcolor(0);
+  setcolor(color);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
   outtextxy(lletra_x(bb), lletra_y(aa), lletra[14 * aa + bb]);
   mostrar_ratoli();
@@ -169,6 +206,9 @@ void jugar() {
       }
     }
     actualitzar_temps();
-    escape(kReferencia, dos_program_name());
+    if (comoditats.teclat)
+      tecla_de_joc(no);
+    else
+      escape(kReferencia, dos_program_name());
   } while (total < nombre_lletres && angle + angle1 < 360);
 }

@@ -97,29 +97,59 @@ void presentacio() {
   mostrar_ratoli();
 }
 
+namespace {
+
+// The help, and then the title screen drawn again.
+void obrir_ajuda() {
+  ayuda();
+  alliberar(kZonaTitol);
+  alliberar(kZonaMig);
+  alliberar(kZonaAjuda);
+  presentacio();
+}
+
+// The description of the chosen theme, when it is not the one shown.
+void descriure(int& descrit) {
+  if (activitat == descrit) return;
+  descrit = activitat;
+  llegir_titol(activitat);
+  matar_espais(titol, 80);
+  aturar_ratoli();
+  recuperar(kZonaTitol);
+  escriure_titol();
+  mostrar_ratoli();
+}
+
+// With keyboard play, the keys of the title screen: Left and Right step the theme as the arrow
+// buttons do, F1 opens the help. False for any other key, which starts the game.
+bool tecla_del_titol(int c, int& descrit) {
+  if (!comoditats.teclat || c != kEstesa) return false;
+  const int codi = kbhit() ? getch() : 0;
+  if (codi == kF1) {
+    obrir_ajuda();
+  } else if (codi == kFletxaEsquerra || codi == kFletxaDreta) {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    moure_selector(codi == kFletxaDreta ? 1 : -1, 0, max_activitat - 1, kSelectorX, kSelectorY, &activitat,
+                   miss_activ);
+    descriure(descrit);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void triar_tema() {
   int descrit = 9999;  // no theme described yet
-  while (!kbhit()) {
-    llegir_ratoli();
-    if (!(regs.x.bx & 1)) continue;
-    if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) == 1) {
-      ayuda();
-      alliberar(kZonaTitol);
-      alliberar(kZonaMig);
-      alliberar(kZonaAjuda);
-      presentacio();
+  do {
+    while (!kbhit()) {
+      llegir_ratoli();
+      if (!(regs.x.bx & 1)) continue;
+      if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) == 1) obrir_ajuda();
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+      modificar_selector_text(0, max_activitat - 1, kSelectorX, kSelectorY, &activitat, miss_activ);
+      descriure(descrit);
     }
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    modificar_selector_text(0, max_activitat - 1, kSelectorX, kSelectorY, &activitat, miss_activ);
-    if (activitat != descrit) {
-      descrit = activitat;
-      llegir_titol(activitat);
-      matar_espais(titol, 80);
-      aturar_ratoli();
-      recuperar(kZonaTitol);
-      escriure_titol();
-      mostrar_ratoli();
-    }
-  }
-  getch();
+  } while (tecla_del_titol(getch(), descrit));
 }

@@ -83,18 +83,21 @@ void una_partida() {
 
 }  // namespace
 
-// "CAT" in any case is Catalan; anything else, or nothing, Castilian.
+// The language word is the first argument that does not begin with "--": "CAT" in any case is
+// Catalan; anything else, or nothing, Castilian.
 void triar_llengua(int argc, char** argv) {
   llengua = kCastella;
-  if (argc > 1) {
-    char arg[8] = {};
-    std::size_t i = 0;
-    for (; argv[1][i] && i < sizeof arg - 1; ++i) {
-      const char c = argv[1][i];
-      arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    if (argv[1][i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = kCatala;
+  int n = 1;
+  while (n < argc && std::strncmp(argv[n], "--", 2) == 0) ++n;
+  if (n >= argc) return;
+  const char* paraula = argv[n];
+  char arg[8] = {};
+  std::size_t i = 0;
+  for (; paraula[i] && i < sizeof arg - 1; ++i) {
+    const char c = paraula[i];
+    arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
+  if (paraula[i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = kCatala;
 }
 
 void puntuacio_final() {
@@ -107,7 +110,10 @@ void puntuacio_final() {
 }
 
 void torvik_main(int argc, char** argv) {
+  llegir_configuracio("quilm.conf");
+  triar_opcions(argc, argv);
   triar_llengua(argc, argv);
+  if (comoditats.silenci) dos_set_muted(true);
   iniciar_grafics();
   dos_srand(static_cast<unsigned>(dos_time()) & 0xFFFFu);
   negre();

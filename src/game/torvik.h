@@ -27,6 +27,14 @@ int index_lletra(char c);
 inline bool es_lletra(char c) { return index_lletra(c) >= 0; }
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 
+// --- Comforts the original never had, each off unless the player turns it on --------------
+struct Comoditats {
+  bool teclat = false;    // keyboard: a typed letter is the click of its key; arrows, F1, Enter
+  bool provades = false;  // show-tried: a key already tried stays drawn pressed
+  bool silenci = false;   // mute: the speaker stays silent
+};
+extern Comoditats comoditats;
+
 // --- Answer and game state ------------------------------------------------------------------
 extern char paraula[90];   // the answer in capitals, at most 80
 extern char descrip[200];  // its clue, at most 150; empty when none, emptied once shown
@@ -94,9 +102,18 @@ void triar_llengua(int argc, char** argv);  // sets llengua
 // Final score from puntc/puntd/puntu, angle and angle1, stored back into the three digits.
 void puntuacio_final();
 
+// Options and settings (opcions.cpp). The settings file: lines "keyboard = yes|no",
+// "show-tried = yes|no", "mute = yes|no", "#" comments; other lines are ignored. Sets each
+// comfort it names; false when the file cannot be read.
+bool llegir_configuracio(const char* fitxer);
+// The options --keyboard, --show-tried and --mute turn comforts on, wherever they stand;
+// --help and --version print to stdout and end the program with status 0. Any other word
+// beginning with "--" is ignored: it is never the language.
+void triar_opcions(int argc, char** argv);
+
 // Guessing and the penalty disc (joc.cpp).
-void jugar();  // set-up and the guessing loop, until complete or full
-void te(int aa, int bb);
+void jugar();                            // set-up and the guessing loop, until complete or full
+void te(int aa, int bb, int color = 0);  // the letter of key (aa, bb)
 void vocals();
 void dibuixar_error();  // the error part of the disc
 

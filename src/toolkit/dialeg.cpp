@@ -87,8 +87,12 @@ void credits(const char* arxi) {
 int escape(const char* text, const char* marca) {
   if (!kbhit()) return 0;
   if (getch() != kEscape) return 1;
-  if (que_fer() == 0) agraiment(text, marca);
+  obrir_escape(text, marca);
   return 0;
+}
+
+void obrir_escape(const char* text, const char* marca) {
+  if (que_fer() == 0) agraiment(text, marca);
 }
 
 int que_fer() {

@@ -20,6 +20,10 @@ inline constexpr int kRetorn = 13;
 inline constexpr int kEscape = 27;
 inline constexpr int kRetroces = 8;
 inline constexpr int kEstesa = 0;  // a cursor or function key: its scan code follows
+// Scan codes that follow kEstesa.
+inline constexpr int kFletxaEsquerra = 75;
+inline constexpr int kFletxaDreta = 77;
+inline constexpr int kF1 = 59;
 
 // --- Mouse ----------------------------------------------------------------------------------
 // The one register record of every mouse-driver request; after a reading (service 3) it holds
@@ -61,11 +65,15 @@ void fletxa_u(int left, int top);
 void fletxa_d(int left, int top);
 void posa_selector_text(int left, int top, int actual, char** txt);
 void modificar_selector_text(int lim_inf, int lim_sup, int p_x, int p_y, int* var, char** txt);
+// One step of the selector as a click on its arrow gives it: pas -1 the down arrow, 1 the up.
+void moure_selector(int pas, int lim_inf, int lim_sup, int p_x, int p_y, int* var, char** txt);
 
 // --- Escape dialog and closing screen ------------------------------------------------------
 // text: the reference label of the closing screen; marca and arxi: the command that starts the
 // program here (dos_program_name()), empty in the browser, whose page chooses the language.
 int escape(const char* text, const char* marca);
+// The dialog after an Escape read by the caller: Abandonar goes to the closing screen.
+void obrir_escape(const char* text, const char* marca);
 int que_fer();
 [[noreturn]] void agraiment(const char* text, const char* arxi);
 

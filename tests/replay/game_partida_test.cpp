@@ -278,4 +278,104 @@ TEST(GameReplay, EscapeDuringAGame) {
   EXPECT_EQ(lletra_escrita(s, 4, 1, 0), 0);
 }
 
+// --- Comforts, each off unless turned on -----------------------------------------------------
+
+// The frequencies of a speaker log, in order, without their times.
+std::vector<long> sons(const Log& l) {
+  std::vector<long> v;
+  for (const auto& e : l) v.push_back(e.second);
+  return v;
+}
+
+// Typed letters, with --keyboard, play PERA as the clicks of game_won do: the same board and
+// score, the same sounds; ç and Ñ are wrong letters, a digit and the up arrow do nothing (the
+// arrow's second code, 72, is no "H"). Without the option the letters do nothing at all.
+TEST(GameComforts, KeyboardLettersAreClicks) {
+  Partida clics, tecles, sense;
+  jugar(clics, "game_won");
+  tecles.r = testing_support::run_replay(tecles.dir.path, "comfort_keyboard", {"--keyboard"},
+                                         {{"QUILM_SPEAKER_LOG", (tecles.dir / "speaker.log").string()}});
+  sense.r = testing_support::run_replay(sense.dir.path, "comfort_keyboard", {},
+                                        {{"QUILM_SPEAKER_LOG", (sense.dir / "speaker.log").string()}});
+  ASSERT_EQ(tecles.r.status, 3) << tecles.r.err;
+  ASSERT_EQ(sense.r.status, 3) << sense.r.err;
+  const Image fi = tecles.shot("fi");
+  EXPECT_EQ(xifra(fi, 460), "1110110");  // 240
+  EXPECT_EQ(xifra(fi, 510), "0101101");
+  EXPECT_EQ(xifra(fi, 560), "1011111");
+  EXPECT_TRUE(tauler_mostra(fi, "PERA", 0));
+  EXPECT_TRUE(quadre_de_tecles(fi));
+  EXPECT_EQ(disc(fi, 80), color(12));  // two wrong letters: 72 degrees from twelve
+  EXPECT_EQ(disc(fi, 10), color(2));
+  const Log l = tecles.so();
+  EXPECT_EQ(comptar_hz(l, 500), 2);
+  std::vector<long> esperat = sons(clics.so()), vist = sons(l);
+  ASSERT_GT(vist.size(), 2 * 451u);
+  vist.erase(vist.begin(), vist.begin() + 2 * 451);  // the two sweeps of 450 steps and their stops
+  EXPECT_EQ(vist, esperat);
+  // P drawn pressed while its letter sounds (black under its top edge), raised again after.
+  const Image premuda = tecles.shot("premuda");
+  EXPECT_EQ(premuda.at(150, 431), color(0));
+  EXPECT_EQ(fi.at(150, 431), color(15));
+  // Comfort off: the original takes no letter from the keyboard.
+  const Image res = sense.shot("fi");
+  EXPECT_EQ(xifra(res, 560), "1011111");
+  EXPECT_EQ(xifra(res, 510), "1011111");
+  EXPECT_FALSE(quadre_de_tecles(res));
+  EXPECT_TRUE(sense.so().empty());
+}
+
+// With --show-tried the keys tried stay pressed, their letters white on dark grey; the others
+// are raised, black on grey, as they all are without the option.
+TEST(GameComforts, TriedKeysAreDrawnPressed) {
+  Partida amb, sense;
+  amb.r = testing_support::run_replay(amb.dir.path, "comfort_show_tried", {"--show-tried"});
+  sense.r = testing_support::run_replay(sense.dir.path, "comfort_show_tried");
+  ASSERT_EQ(amb.r.status, 3) << amb.r.err;
+  ASSERT_EQ(sense.r.status, 3) << sense.r.err;
+  const Image a = amb.shot("provades"), s = sense.shot("provades");
+  struct Tecla {
+    int x, y;
+    bool provada;
+  } tecles[] = {{50, 385, true}, {140, 430, true}, {5, 385, false}, {95, 385, false}, {185, 430, false}};
+  for (const auto& t : tecles) {
+    SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y));
+    EXPECT_EQ(a.at(t.x + 10, t.y + 1), t.provada ? color(0) : color(15));                    // the top edge
+    EXPECT_EQ(a.at(t.x + 8, t.y + 8), t.provada ? color(8) : color(7));                      // the face
+    EXPECT_EQ(comptar(a, color(15), t.x + 5, t.y + 5, t.x + 39, t.y + 39) > 20, t.provada);  // a white letter
+    EXPECT_GT(comptar(a, color(t.provada ? 15 : 0), t.x + 5, t.y + 5, t.x + 39, t.y + 39), 20);
+    EXPECT_EQ(s.at(t.x + 10, t.y + 1), color(15));
+    EXPECT_EQ(s.at(t.x + 8, t.y + 8), color(7));
+  }
+}
+
+// With --mute (or mute = yes in quilm.conf) nothing sounds: the speaker log stays empty, and
+// what is seen is what the game with sound shows.
+TEST(GameComforts, MuteLeavesTheSpeakerLogEmpty) {
+  Partida so;
+  jugar(so, "game_won");
+  ASSERT_FALSE(so.so().empty());
+  struct Cas {
+    std::vector<std::string> args;
+    std::string conf;
+    bool silenci;
+  } casos[] = {
+      {{"--mute"}, "", true},
+      {{"CAT", "--mute"}, "", true},
+      {{}, "# the game's comforts\nkeyboard = no\nmute = yes\n", true},
+      {{"--mute"}, "mute = no\n", true},
+      {{}, "# mute = yes\nmute = maybe\n", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.conf);
+    Partida p;
+    if (!c.conf.empty()) testing_support::write_file(p.dir / "quilm.conf", c.conf);
+    p.r = testing_support::run_replay(p.dir.path, "game_won", c.args,
+                                      {{"QUILM_SPEAKER_LOG", (p.dir / "speaker.log").string()}});
+    ASSERT_EQ(p.r.status, 3) << p.r.err;
+    EXPECT_EQ(p.so().empty(), c.silenci);
+    if (c.args.empty() || c.args[0] != "CAT") EXPECT_EQ(p.shot("fi").rgb, so.shot("fi").rgb);
+  }
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 // The whole program on scripts: no mouse, a script that ends, a script that makes no sense.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/support.h"
 
 using testing_support::run_replay;
@@ -48,4 +50,22 @@ TEST(SpineReplay, ANonsenseLineEndsWithStatus2NamingIt) {
   const auto r = run_replay(dir.path, "spine_nonsense");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 4"), std::string::npos) << r.err;
+}
+
+// --help and --version print to stdout and end with status 0 before anything else happens: no
+// screen, no LETRAS; wherever they stand.
+TEST(SpineReplay, HelpAndVersionPrintAndEndWithStatus0) {
+  TempDir dir;
+  theme(dir);
+  auto r = run_replay(dir.path, "spine_title", {"--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "quilm " QUILM_VERSION "\n");
+  r = run_replay(dir.path, "spine_title", {"CAT", "--mute", "--help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute]\n", 0), 0u) << r.out;
+  for (const char* o : {"--keyboard", "--show-tried", "--mute", "--help", "--version", "quilm.conf"})
+    EXPECT_NE(r.out.find(o), std::string::npos) << o;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "LETRAS"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "title.png"));
 }

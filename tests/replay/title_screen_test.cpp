@@ -63,4 +63,32 @@ TEST(TitleReplay, ArrowsStepThroughThemes) {
   EXPECT_TRUE(iguals(a, c, 261, 183, 369, 203));
 }
 
+// With --keyboard, Right and Left step the theme as the arrow buttons do (the same name and
+// description), F1 opens the help, Enter starts the game. Without it, the first key starts.
+TEST(TitleReplay, KeyboardStepsThemesOpensHelpAndStarts) {
+  testing_support::TempDir clics, tecles, sense;
+  ASSERT_EQ(testing_support::run_replay(clics.path, "title_arrows").status, 3);
+  const auto r = testing_support::run_replay(tecles.path, "comfort_keyboard_title", {"--keyboard"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  for (const char* n : {"a.png", "b.png", "c.png"}) {
+    SCOPED_TRACE(n);
+    const Image c = testing_support::read_png(clics / n), t = testing_support::read_png(tecles / n);
+    EXPECT_TRUE(iguals(c, t, 0, 100, 639, 175));    // the description
+    EXPECT_TRUE(iguals(c, t, 230, 182, 400, 207));  // the selector, its buttons raised again
+  }
+  const Image p1 = testing_support::read_png(tecles / "p1.png"),
+              t = testing_support::read_png(tecles / "t.png"),
+              joc = testing_support::read_png(tecles / "joc.png"),
+              a = testing_support::read_png(tecles / "a.png");
+  EXPECT_GE(comptar(p1, dac_rgb(56, 0, 56), 5, 16, 164, 24), 60);  // the help's first heading
+  EXPECT_TRUE(iguals(a, t, 261, 183, 369, 203));                   // back on the title, the first theme
+  EXPECT_GE(comptar(t, kCianClar, 410, 326, 612, 354), 100);       // and its key box
+  EXPECT_EQ(comptar(joc, kCianClar, 410, 326, 612, 354), 0);       // the game: the key box is gone
+  EXPECT_EQ(comptar(joc, kGroc, 100, 135, 540, 165), 0);
+  // Comfort off: the right arrow's first code starts the game at once.
+  EXPECT_EQ(testing_support::run_replay(sense.path, "comfort_keyboard_title").status, 3);
+  const Image b = testing_support::read_png(sense / "b.png");
+  EXPECT_EQ(comptar(b, kCianClar, 410, 326, 612, 354), 0);
+}
+
 }  // namespace
