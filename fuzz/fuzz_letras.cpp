@@ -106,7 +106,7 @@ void fitxer_igual_que_taula() {
 void final_de_partida(int nou, arx* model) {
   const std::string abans = fuzz::llegir(kNom);
   testing_support::fresh_machine(kTeclat);
-  actualitzar_llibre(kNom, idioma, nou / 100, nou / 10 % 10, nou % 10);
+  actualitzar_llibre(kNom, nou / 100, nou / 10 % 10, nou % 10);
   llegir_segons_regla(abans, model);
   col_locar_segons_regla(model, nou);
   igual_que(model);
@@ -120,7 +120,7 @@ void una_entrada(const std::uint8_t* data, std::size_t size) {
 
   // At start-up a file that is there is left alone.
   testing_support::fresh_machine();
-  obrir_o_crear(kNom, idioma);
+  obrir_o_crear(kNom);
   FUZZ_CHECK(fuzz::llegir(kNom) == bytes);
 
   arx model[10];
@@ -137,7 +137,6 @@ void una_entrada(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::preparar("quilm-fuzz-letras", argc, argv);
-  idioma = versio[1];
   return 0;
 }
 

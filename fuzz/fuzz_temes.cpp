@@ -66,7 +66,7 @@ void mostrar(const machine::Machine& m) {
     for (int i = 0; i < linies; ++i) posar_simbols(text[i], kDesplacament[linies][i]);
   }
   mostrar_text();
-  desar_p(0, 313, 135, 60, 3, punter, idioma);  // the help button's area, as the title saves it
+  desar_p(0, 313, 135, 60, 3, punter);  // the help button's area, as the title saves it
   mostrar_ajuda();
   if (punter[3][0] != nullptr) alliberar_p(3, punter);
   FUZZ_CHECK(descrip[0] == '\0');
@@ -109,7 +109,6 @@ void una_entrada(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::preparar("quilm-fuzz-temes", argc, argv);
   testing_support::fresh_machine();
-  idioma = versio[1];
   return 0;
 }
 

@@ -5,18 +5,22 @@
 #include "platform/graphics.h"
 #include "toolkit/varis.h"
 
+namespace {
+constexpr int kOvalX = 530;  // the score oval: the disc's shape, on the right
+}  // namespace
+
 void inicialitzar_comptadors() {
   aturar_ratoli();
   setfillstyle(SOLID_FILL, 14);
   setcolor(14);
-  fillellipse(530, 70, 102, 62);
+  fillellipse(kOvalX, kDiscY, kDiscRx + 2, kDiscRy + 2);
   setfillstyle(SOLID_FILL, 0);
   setcolor(0);
-  fillellipse(530, 70, 100, 60);
+  fillellipse(kOvalX, kDiscY, kDiscRx, kDiscRy);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(14);
-  penta_print(530, 110, t[4][llengua], 13);
+  penta_print(kOvalX, 110, t[kPunts][llengua], 13);
   mostrar_ratoli();
   ini_temps();
   ini_punts();
@@ -26,10 +30,10 @@ void ini_temps() {
   aturar_ratoli();
   setfillstyle(SOLID_FILL, 14);
   setcolor(14);
-  fillellipse(110, 70, 102, 62);
+  fillellipse(kDiscX, kDiscY, kDiscRx + 2, kDiscRy + 2);
   setfillstyle(SOLID_FILL, 2);
   setcolor(2);
-  fillellipse(110, 70, 100, 60);
+  fillellipse(kDiscX, kDiscY, kDiscRx, kDiscRy);
   mostrar_ratoli();
 }
 
@@ -66,12 +70,12 @@ void actualitzar_temps() {
   aturar_ratoli();
   setfillstyle(SOLID_FILL, 4);
   setcolor(4);
-  if (angle + 90 <= 360) sector(110, 70, 90, angle + 90, 99, 59);
+  if (angle + 90 <= 360) sector(kDiscX, kDiscY, 90, angle + 90, kDiscRx - 1, kDiscRy - 1);
   if (angle + 90 >= 360) {
-    sector(110, 70, 90, 360, 99, 59);
-    sector(110, 70, 0, angle - 270, 99, 59);
+    sector(kDiscX, kDiscY, 90, 360, kDiscRx - 1, kDiscRy - 1);
+    sector(kDiscX, kDiscY, 0, angle - 270, kDiscRx - 1, kDiscRy - 1);
   }
   setcolor(14);
-  ellipse(110, 70, 0, 360, 100, 60);
+  ellipse(kDiscX, kDiscY, 0, 360, kDiscRx, kDiscRy);
   mostrar_ratoli();
 }

@@ -1,13 +1,11 @@
-// The game's shared state and its constant tables: language, texts, letters, the answer and the
+// The game's shared state and its constant tables: texts, letters, the answer and the
 // bookkeeping of a game, the theme list.
+#include <cstring>
+
 #include "game/torvik.h"
 #include "platform/cp850.h"
 
-int llengua = 1;
-const char* const versio[2] = {"BC", "BE"};
-const char* idioma = versio[1];
-
-const char* const t[8][2] = {
+const char* const t[kFilesText][2] = {
     {"LLETRES", "LETRAS"},
     {"Ajuda", "Ayuda"},
     {"Prem qualsevol tecla", "Pulsa cualquier tecla"},
@@ -19,9 +17,15 @@ const char* const t[8][2] = {
 };
 
 const char* const lletra[28] = {
-    "A", "B", "C", "\x80", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "\xA5", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "A", "B",    "C", "\x80", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "\xA5", "O", "P",    "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
 };
+
+int index_lletra(char c) {
+  for (int i = 0; i < 28; ++i)
+    if (lletra[i][0] == c) return i;
+  return -1;
+}
 
 char paraula[90];
 char descrip[200];
@@ -41,6 +45,18 @@ int ajuda = 1;
 int ajut = 1;
 int puntc = 0, puntd = 0, puntu = 0;
 std::int32_t temps_inicial = 0, temps_actual = 0;
+
+void nova_partida() {
+  std::memset(paraula_bis, ' ', sizeof paraula_bis);
+  tecles_preses = 0;
+  total = 0;
+  v_t = 0;
+  puntc = puntd = puntu = 0;
+  ajuda = 1;
+  ajut = 1;
+  angle = 0;
+  angle1 = 0;
+}
 
 char* miss_activ[100];
 int max_activitat = 0;

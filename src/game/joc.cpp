@@ -9,24 +9,21 @@
 
 namespace {
 
-int tecla_x(int bb) { return bb * wide + gap; }
-int tecla_y(int aa) { return max_v + aa * wide - 2 * wide - gap; }
-
-bool es_lletra(char c) {
-  for (int i = 0; i < 28; ++i)
-    if (c == lletra[i][0]) return true;
-  return false;
-}
-
 // The flag of a vowel key, or nullptr for a consonant.
 int* marca_vocal(char l) {
   switch (l) {
-    case 'A': return &v_a;
-    case 'E': return &v_e;
-    case 'I': return &v_i;
-    case 'O': return &v_o;
-    case 'U': return &v_u;
-    default: return nullptr;
+    case 'A':
+      return &v_a;
+    case 'E':
+      return &v_e;
+    case 'I':
+      return &v_i;
+    case 'O':
+      return &v_o;
+    case 'U':
+      return &v_u;
+    default:
+      return nullptr;
   }
 }
 
@@ -34,6 +31,17 @@ bool ja_al_tauler(char l) {
   for (int i = 0; i < tecles_preses; ++i)
     if (paraula_bis[i] == l) return true;
   return false;
+}
+
+// A key already tried, with show-tried: pressed, its letter white on dark grey.
+void provada(int aa, int bb) {
+  const int x = tecla_x(bb), y = tecla_y(aa);
+  pres_win(x, y, wide, wide);
+  aturar_ratoli();
+  setfillstyle(SOLID_FILL, 8);
+  bar(x + 3, y + 3, x + wide - 3, y + wide - 3);
+  mostrar_ratoli();
+  te(aa, bb, 15);
 }
 
 // One click on key (aa, bb): the vowel rule, then points or a penalty.
@@ -78,19 +86,44 @@ void tractar_tecla(int aa, int bb, int& no) {
       dibuixar_error();
     }
   }
+  if (comoditats.provades && no_seguir == 1) {  // a letter the notice turned away is not tried
+    provada(aa, bb);
+    return;
+  }
   boto_win(x, y, wide, wide);
   te(aa, bb);
 }
 
+// A typed character as the letter of a key: capitals, and ç and ñ as Ç and Ñ.
+char majuscula(int c) {
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  if (c == 0x87) return '\x80';
+  if (c == 0xA4) return '\xA5';
+  return static_cast<char>(c);
+}
+
+// With keyboard play, a waiting key: a letter in either case is the click of its key, Escape
+// opens the dialog; any other key, a cursor or function key whole, is used up.
+void tecla_de_joc(int& no) {
+  if (!kbhit()) return;
+  const int c = getch();
+  if (c == kEscape) {
+    obrir_escape(kReferencia, dos_program_name());
+  } else if (c == kEstesa) {
+    if (kbhit()) getch();
+  } else if (const int i = index_lletra(majuscula(c)); i >= 0) {
+    tractar_tecla(i / 14, i % 14, no);
+  }
+}
+
 }  // namespace
 
-void te(int aa, int bb) {
+void te(int aa, int bb, int color) {
   aturar_ratoli();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  setcolor(0);
+  setcolor(color);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
-  const int y = aa == 0 ? max_v - wide - gap - (2 * wide) / 3 : max_v - gap - wide / 2;
-  outtextxy(bb * wide + gap + wide / 2, y, lletra[14 * aa + bb]);
+  outtextxy(lletra_x(bb), lletra_y(aa), lletra[14 * aa + bb]);
   mostrar_ratoli();
 }
 
@@ -98,19 +131,19 @@ void dibuixar_error() {
   aturar_ratoli();
   setcolor(12);
   setfillstyle(SOLID_FILL, 12);
-  if (angle1 <= 90) sector(110, 70, 90 - angle1, 90, 99, 59);
+  if (angle1 <= 90) sector(kDiscX, kDiscY, 90 - angle1, 90, kDiscRx - 1, kDiscRy - 1);
   if (angle1 >= 90) {
-    sector(110, 70, 450 - angle1, 360, 99, 59);
-    sector(110, 70, 0, 90, 99, 59);
+    sector(kDiscX, kDiscY, 450 - angle1, 360, kDiscRx - 1, kDiscRy - 1);
+    sector(kDiscX, kDiscY, 0, 90, kDiscRx - 1, kDiscRy - 1);
   }
   setcolor(14);
-  ellipse(110, 70, 0, 360, 100, 60);
+  ellipse(kDiscX, kDiscY, 0, 360, kDiscRx, kDiscRy);
   mostrar_ratoli();
 }
 
 void vocals() {
   void* fons = farmalloc(imagesize(0, 0, 304, 104));
-  if (!fons) problema(idioma, "", 2);
+  if (!fons) problema("", 2);
   aturar_ratoli();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   getimage(168, 183, 472, 287, fons);
@@ -124,8 +157,8 @@ void vocals() {
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   boto_win(max_h / 2 - max_h / 12, 245, max_h / 6, 30);
   setcolor(12);
-  outtextxy(320, 200, t[6][llengua]);
-  outtextxy(320, 225, t[7][llengua]);
+  outtextxy(320, 200, t[kVocals1][llengua]);
+  outtextxy(320, 225, t[kVocals2][llengua]);
   setcolor(11);
   outtextxy(320, 260, "Seguir");
   outtextxy(320, 266, "-     ");
@@ -145,9 +178,9 @@ void vocals() {
   esborra_ratoli_clic();
 }
 
-void jugar(char* lletres_dif) {
+void jugar() {
+  char lletres_dif[30] = "";  // the distinct letters of the answer
   int nombre_lletres = 0, diferents = 0;
-  lletres_dif[0] = 0;
   for (const char* p = paraula; *p; ++p) {
     if (!es_lletra(*p)) continue;
     ++nombre_lletres;
@@ -159,23 +192,23 @@ void jugar(char* lletres_dif) {
   consonant = nombre_lletres - vocal;
   // An answer with no keyboard letter has nothing to score.
   valor_de_lletres = diferents > 0 ? 50 / diferents : 0;
-  v_t = 0;
   do {
     int no = 1;
     no_seguir = 1;
-    regs.x.ax = 3;
-    int86(0x33, &regs, &regs);
+    llegir_ratoli();
     if (regs.x.bx & 1) {
       for (int aa = 0; aa < 2; ++aa)
         for (int bb = 0; bb < 14; ++bb)
           if (clicc(tecla_x(bb), tecla_y(aa), wide, wide)) tractar_tecla(aa, bb, no);
-      if (clicc(wide / 2 + gap, max_v - (7 * wide) / 2 - gap, 2 * wide, wide) && ajuda != 0 && ajut == 1 &&
-          descrip[0]) {
+      if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) && ajuda != 0 && ajut == 1 && descrip[0]) {
         mostrar_ajuda();
         ajut = 2;
       }
     }
     actualitzar_temps();
-    escape(idioma, kReferencia, kOrdre);
+    if (comoditats.teclat)
+      tecla_de_joc(no);
+    else
+      escape(kReferencia, dos_program_name());
   } while (total < nombre_lletres && angle + angle1 < 360);
 }

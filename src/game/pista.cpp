@@ -18,8 +18,8 @@ bool es_tall(char c) { return c == ' ' || c == ',' || c == '-'; }
 void mostrar_ajuda() {
   if (!descrip[0]) return;
   aturar_ratoli();
-  recuperar_p(0, 313, 60, 3, punter);  // takes the help button away
-  alliberar_p(3, punter);
+  recuperar(kZonaAjuda);  // takes the help button away
+  alliberar(kZonaAjuda);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
   if (textwidth(descrip) > 600) settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
@@ -64,7 +64,7 @@ void prem_acabar() {
   setcolor(0);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  penta_print(320, 420, t[5][llengua], 11);
+  penta_print(320, 420, t[kPremUna][llengua], 11);
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
   getch();
   mostrar_ratoli();

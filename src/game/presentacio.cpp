@@ -9,12 +9,6 @@
 
 namespace {
 
-// The help button's rectangle: corner (27, 318), 90 x 45.
-constexpr int kAjudaX = wide / 2 + gap;
-constexpr int kAjudaAmple = 2 * wide;
-constexpr int kAjudaAlt = wide;
-int ajuda_y() { return max_v - (7 * wide) / 2 - gap; }
-
 // The selector's corner.
 constexpr int kSelectorX = 230;
 constexpr int kSelectorY = 182;
@@ -29,21 +23,20 @@ void escriure_titol() {
 
 void teclat() {
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 14; ++c) boto_win(c * wide + gap, max_v - 2 * wide - gap + r * wide, wide, wide);
+    for (int c = 0; c < 14; ++c) boto_win(tecla_x(c), tecla_y(r), wide, wide);
   setcolor(0);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
   for (int c = 0; c < 14; ++c) {
-    const int x = c * wide + gap + wide / 2;
-    outtextxy(x, max_v - wide - gap - (2 * wide) / 3, lletra[c]);
-    outtextxy(x, max_v - gap - wide / 2, lletra[14 + c]);
+    outtextxy(lletra_x(c), lletra_y(0), lletra[c]);
+    outtextxy(lletra_x(c), lletra_y(1), lletra[14 + c]);
   }
 }
 
 // The word of the game on the answer board, each letter in its own colour from 8 on.
 void paraula_titol() {
   char w[90];
-  std::strncpy(w, t[0][llengua], sizeof w - 1);
+  std::strncpy(w, t[kNomJoc][llengua], sizeof w - 1);
   w[sizeof w - 1] = '\0';
   posar_ratlles(60, w);
   const int n = static_cast<int>(std::strlen(w));
@@ -62,10 +55,10 @@ void rotul_tema() {
 
 void boto_ajuda() {
   aturar_ratoli();
-  boto_win(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt);
+  boto_win(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
-  outtextxy((3 * wide) / 2 + gap, max_v - 3 * wide - gap - 5, t[1][llengua]);
+  outtextxy(kAjudaX + kAjudaAmple / 2, max_v - 3 * wide - gap - 5, t[kAjuda][llengua]);
   mostrar_ratoli();
 }
 
@@ -78,25 +71,25 @@ void premeu() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   setcolor(11);
-  outtextxy(511, 332, t[2][llengua]);
-  outtextxy(511, 348, t[3][llengua]);
+  outtextxy(511, 332, t[kPremeu1][llengua]);
+  outtextxy(511, 348, t[kPremeu2][llengua]);
 }
 
 void presentacio() {
   aturar_ratoli();
   ii_pantalla();
-  desar_p(0, max_v - (7 * wide) / 2 - 2 * gap, 3 * wide, wide + 3 * gap, 3, punter, idioma);
+  desar(kZonaAjuda);
   inicialitzar_comptadors();
   teclat();
   paraula_titol();
   boto_ajuda();
-  desar_p(0, 100, 639, 280, 2, punter, idioma);
+  desar(kZonaMig);
   rotul_tema();
   premeu();
   llegir_titol(activitat);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   posa_selector_text(kSelectorX, kSelectorY, activitat, miss_activ);
-  desar_p(0, 100, 639, 75, 1, punter, idioma);
+  desar(kZonaTitol);
   matar_espais(titol, 80);
   escriure_titol();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
@@ -104,30 +97,59 @@ void presentacio() {
   mostrar_ratoli();
 }
 
+namespace {
+
+// The help, and then the title screen drawn again.
+void obrir_ajuda() {
+  ayuda();
+  alliberar(kZonaTitol);
+  alliberar(kZonaMig);
+  alliberar(kZonaAjuda);
+  presentacio();
+}
+
+// The description of the chosen theme, when it is not the one shown.
+void descriure(int& descrit) {
+  if (activitat == descrit) return;
+  descrit = activitat;
+  llegir_titol(activitat);
+  matar_espais(titol, 80);
+  aturar_ratoli();
+  recuperar(kZonaTitol);
+  escriure_titol();
+  mostrar_ratoli();
+}
+
+// With keyboard play, the keys of the title screen: Left and Right step the theme as the arrow
+// buttons do, F1 opens the help. False for any other key, which starts the game.
+bool tecla_del_titol(int c, int& descrit) {
+  if (!comoditats.teclat || c != kEstesa) return false;
+  const int codi = kbhit() ? getch() : 0;
+  if (codi == kF1) {
+    obrir_ajuda();
+  } else if (codi == kFletxaEsquerra || codi == kFletxaDreta) {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    moure_selector(codi == kFletxaDreta ? 1 : -1, 0, max_activitat - 1, kSelectorX, kSelectorY, &activitat,
+                   miss_activ);
+    descriure(descrit);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void triar_tema() {
   int descrit = 9999;  // no theme described yet
-  while (!kbhit()) {
-    regs.x.ax = 3;
-    int86(0x33, &regs, &regs);
-    if (!(regs.x.bx & 1)) continue;
-    if (clicc(kAjudaX, ajuda_y(), kAjudaAmple, kAjudaAlt) == 1) {
-      ayuda();
-      alliberar_p(1, punter);
-      alliberar_p(2, punter);
-      alliberar_p(3, punter);
-      presentacio();
+  do {
+    while (!kbhit()) {
+      llegir_ratoli();
+      if (!(regs.x.bx & 1)) continue;
+      if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) == 1) obrir_ajuda();
+      settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+      modificar_selector_text(0, max_activitat - 1, kSelectorX, kSelectorY, &activitat, miss_activ);
+      descriure(descrit);
     }
-    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-    modificar_selector_text(0, max_activitat - 1, kSelectorX, kSelectorY, &activitat, miss_activ);
-    if (activitat != descrit) {
-      descrit = activitat;
-      llegir_titol(activitat);
-      matar_espais(titol, 80);
-      aturar_ratoli();
-      recuperar_p(0, 100, 75, 1, punter);
-      escriure_titol();
-      mostrar_ratoli();
-    }
-  }
-  getch();
+  } while (tecla_del_titol(getch(), descrit));
 }

@@ -7,23 +7,18 @@
 
 namespace {
 
-constexpr int kMaxLinia = 19;    // characters of a board line
-constexpr int kBaseLletra = 230; // bottom of the characters, whatever the dashes' base
+constexpr int kMaxLinia = 19;     // characters of a board line
+constexpr int kBaseLletra = 230;  // bottom of the characters, whatever the dashes' base
 
 // Vertical offset of each line, by the number of lines.
-constexpr int kDesplacament[5][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {-25, 25, 0, 0}, {-50, 0, 50, 0}, {-75, -25, 25, 75}};
+constexpr int kDesplacament[5][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {-25, 25, 0, 0}, {-50, 0, 50, 0}, {-75, -25, 25, 75}};
 
 int linies = 1;  // lines of the last layout
 
 char* linia(int i) {
   static char* const l[4] = {text1, text2, text3, text4};
   return l[i];
-}
-
-bool es_lletra(char c) {
-  for (int i = 0; i < 28; ++i)
-    if (c == lletra[i][0]) return true;
-  return false;
 }
 
 bool es_vocal(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
@@ -72,12 +67,23 @@ void posar_ratlles(int origen_y, char* nom) {
   v_a = v_e = v_i = v_o = v_u = 0;
   for (const char* p = paraula; *p; ++p) {
     switch (*p) {
-      case 'A': v_a = 1; break;
-      case 'E': v_e = 1; break;
-      case 'I': v_i = 1; break;
-      case 'O': v_o = 1; break;
-      case 'U': v_u = 1; break;
-      default: continue;
+      case 'A':
+        v_a = 1;
+        break;
+      case 'E':
+        v_e = 1;
+        break;
+      case 'I':
+        v_i = 1;
+        break;
+      case 'O':
+        v_o = 1;
+        break;
+      case 'U':
+        v_u = 1;
+        break;
+      default:
+        continue;
     }
     ++vocal;
   }

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxTemes = 100;
-constexpr int kNomMax = 13;                 // what the selector's field holds
+constexpr int kNomMax = 13;                  // what the selector's field holds
 constexpr std::size_t kFitxerMax = 1 << 20;  // a theme file is small; the rest counts as absent
 
 // Reading limits of the three kinds of line.
@@ -44,9 +44,7 @@ bool acaba_en_tvk(const std::string& nom) {
 }
 
 // Text in code page 850 for a file name of the host (UTF-8 when it is valid UTF-8).
-std::string nom_cp850(const std::string& nom) {
-  return cp850::valid_utf8(nom) ? cp850::from_utf8(nom) : nom;
-}
+std::string nom_cp850(const std::string& nom) { return cp850::valid_utf8(nom) ? cp850::from_utf8(nom) : nom; }
 
 // The stem as the chooser shows it: code page 850, ASCII capitals, at most 13 characters.
 void posar_nom(char* slot, const std::string& fitxer) {
@@ -127,7 +125,7 @@ bool llegir_linia(Text& text, char* buf, int limit) {
 // Opens theme `tema`'s file or ends on the fatal error screen naming it.
 void obrir_tema(int tema, Text& text) {
   const char* nom = nom_fitxer_tema(tema);
-  if (!llegir_fitxer(nom, text)) problema(idioma, nom_cp850(nom).c_str(), 0);
+  if (!llegir_fitxer(nom, text)) problema(nom_cp850(nom).c_str(), 0);
 }
 
 // A line read may be longer than the buffer it goes to (an answer of 98 into paraula's 90):
@@ -215,8 +213,7 @@ void busca() {
   if (n > 0 && llegir_linia(text, scratch, kLimitTitol)) {
     // The (k + 1)-th pair is drawn; a file shortened since it was counted keeps its last pair.
     for (int i = 0; i <= k; ++i) {
-      if (!llegir_linia(text, answer, kLimitParaula) || !llegir_linia(text, clue, kLimitDescrip))
-        break;
+      if (!llegir_linia(text, answer, kLimitParaula) || !llegir_linia(text, clue, kLimitDescrip)) break;
       copiar(paraula, sizeof paraula, answer);
       copiar(descrip, sizeof descrip, clue);
     }

@@ -1,10 +1,12 @@
 // The program's spine: the language, the graphics start, the start-up order and the endless
 // loop of games, each from the title screen to the play-again question.
+#include "game/torvik.h"
+
 #include <cstring>
 
-#include "game/torvik.h"
 #include "halloffame/llibre.h"
 #include "palette/fos2.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 #include "toolkit/varis.h"
 
@@ -12,16 +14,10 @@ namespace {
 
 void iniciar_grafics() {
   registerbgifont(sansserif_font);
-  if (registerbgidriver(EGAVGA_driver) < 0) problema(idioma, "", 4);
+  if (registerbgidriver(EGAVGA_driver) < 0) problema("", 4);
   int graphdriver = VGA, graphmode = VGAHI;
   initgraph(&graphdriver, &graphmode, "");
-  if (graphdriver < 0) problema(idioma, "", 4);
-}
-
-bool es_lletra(char c) {
-  for (const char* l : lletra)
-    if (l[0] == c) return true;
-  return false;
+  if (graphdriver < 0) problema("", 4);
 }
 
 // True when the answer holds at least one letter of the keyboard.
@@ -31,43 +27,42 @@ bool te_lletres(const char* p) {
   return false;
 }
 
-void reiniciar(char* lletres_dif) {
-  std::memset(paraula_bis, ' ', sizeof paraula_bis);
-  tecles_preses = 0;
-  puntc = puntd = puntu = 0;
-  ajuda = 1;
-  angle = 0;
-  angle1 = 0;
-  lletres_dif[0] = 0;
-}
-
 // The non-letters of every board line, at the board's line offsets.
 void simbols_del_tauler() {
   switch (linies_tauler()) {
-    case 1: posar_simbols(paraula, 0); break;
-    case 2: posar_simbols(text1, -25); posar_simbols(text2, 25); break;
-    case 3: posar_simbols(text1, -50); posar_simbols(text2, 0); posar_simbols(text3, 50); break;
+    case 1:
+      posar_simbols(paraula, 0);
+      break;
+    case 2:
+      posar_simbols(text1, -25);
+      posar_simbols(text2, 25);
+      break;
+    case 3:
+      posar_simbols(text1, -50);
+      posar_simbols(text2, 0);
+      posar_simbols(text3, 50);
+      break;
     default:
-      posar_simbols(text1, -75); posar_simbols(text2, -25);
-      posar_simbols(text3, 25); posar_simbols(text4, 75);
+      posar_simbols(text1, -75);
+      posar_simbols(text2, -25);
+      posar_simbols(text3, 25);
+      posar_simbols(text4, 75);
   }
 }
 
 void una_partida() {
-  char lletres_dif[30];
-  reiniciar(lletres_dif);
+  nova_partida();
   presentacio();
   mostrar_ratoli();
   triar_tema();
   aturar_ratoli();
-  alliberar_p(1, punter);
-  recuperar_p(0, 100, 280, 2, punter);
-  alliberar_p(2, punter);
-  total = 0;
+  alliberar(kZonaTitol);
+  recuperar(kZonaMig);
+  alliberar(kZonaMig);
   busca();
   if (descrip[0] == 0) {
-    recuperar_p(0, 313, 60, 3, punter);
-    alliberar_p(3, punter);
+    recuperar(kZonaAjuda);
+    alliberar(kZonaAjuda);
   }
   mostrar_ratoli();
   posar_ratlles(234, paraula);
@@ -75,33 +70,34 @@ void una_partida() {
   simbols_del_tauler();
   esborra_ratoli_clic();
   const bool amb_lletres = te_lletres(paraula);
-  jugar(lletres_dif);
+  jugar();
   final_partida();
   puntuacio_final();
   // An answer with nothing to guess earns nothing.
   if (!amb_lletres) puntc = puntd = puntu = 0;
-  obrir_papir(idioma);
-  actualitzar_llibre("LETRAS", idioma, puntc, puntd, puntu);
-  if (seguir_jugant(idioma) == 0) agraiment(idioma, kReferencia, kOrdre);
+  obrir_papir();
+  actualitzar_llibre("LETRAS", puntc, puntd, puntu);
+  if (seguir_jugant() == 0) agraiment(kReferencia, dos_program_name());
   fonalnegre();
-  ajut = 1;
 }
 
 }  // namespace
 
-// "CAT" in any case is Catalan; anything else, or nothing, Castilian.
+// The language word is the first argument that does not begin with "--": "CAT" in any case is
+// Catalan; anything else, or nothing, Castilian.
 void triar_llengua(int argc, char** argv) {
-  llengua = 1;
-  if (argc > 1) {
-    char arg[8] = {};
-    std::size_t i = 0;
-    for (; argv[1][i] && i < sizeof arg - 1; ++i) {
-      const char c = argv[1][i];
-      arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    if (argv[1][i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = 0;
+  llengua = kCastella;
+  int n = 1;
+  while (n < argc && std::strncmp(argv[n], "--", 2) == 0) ++n;
+  if (n >= argc) return;
+  const char* paraula = argv[n];
+  char arg[8] = {};
+  std::size_t i = 0;
+  for (; paraula[i] && i < sizeof arg - 1; ++i) {
+    const char c = paraula[i];
+    arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  idioma = versio[llengua];
+  if (paraula[i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = kCatala;
 }
 
 void puntuacio_final() {
@@ -114,14 +110,17 @@ void puntuacio_final() {
 }
 
 void torvik_main(int argc, char** argv) {
+  llegir_configuracio("quilm.conf");
+  triar_opcions(argc, argv);
   triar_llengua(argc, argv);
-  dos_set_window(t[0][llengua], llengua == 0 ? "quilm-lletres" : "quilm-letras");
+  dos_set_window(t[kNomJoc][llengua], llengua == kCatala ? "quilm-lletres" : "quilm-letras");
+  if (comoditats.silenci) dos_set_muted(true);
   iniciar_grafics();
   dos_srand(static_cast<unsigned>(dos_time()) & 0xFFFFu);
   negre();
   saber_activitat();
   quants();
-  obrir_o_crear("LETRAS", idioma);
-  activar_ratoli(idioma);
+  obrir_o_crear("LETRAS");
+  activar_ratoli();
   for (;;) una_partida();
 }

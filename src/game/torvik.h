@@ -5,51 +5,115 @@
 
 #include <cstdint>
 
-// --- Language and texts -----------------------------------------------------------------------
-extern int llengua;                 // 0 Catalan, 1 Castilian
-extern const char* const versio[2]; // "BC", "BE"
-extern const char* idioma;          // versio[llengua]
-extern const char* const t[8][2];   // the text table, read t[row][llengua]
+#include "toolkit/varis.h"
+
+// --- Texts -------------------------------------------------------------------------------------
+// The rows of the text table t, read t[row][llengua].
+enum FilaText {
+  kNomJoc,   // the word on the title screen's board
+  kAjuda,    // the help button
+  kPremeu1,  // the title screen's key box, two lines
+  kPremeu2,
+  kPunts,    // the score label
+  kPremUna,  // the end-of-game panel
+  kVocals1,  // the vowel notice, two lines
+  kVocals2,
+  kFilesText
+};
+extern const char* const t[kFilesText][2];
 extern const char* const lletra[28];  // A B C Ç D ... M, N Ñ O ... Z
+// The index in lletra of the key of character c (14 * row + column), or -1 when c has no key.
+int index_lletra(char c);
+inline bool es_lletra(char c) { return index_lletra(c) >= 0; }
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
-inline constexpr const char* kOrdre = "QUILM";
+
+// --- Comforts the original never had, each off unless the player turns it on --------------
+struct Comoditats {
+  bool teclat = false;    // keyboard: a typed letter is the click of its key; arrows, F1, Enter
+  bool provades = false;  // show-tried: a key already tried stays drawn pressed
+  bool silenci = false;   // mute: the speaker stays silent
+};
+extern Comoditats comoditats;
 
 // --- Answer and game state ------------------------------------------------------------------
-extern char paraula[90];     // the answer in capitals, at most 80
-extern char descrip[200];    // its clue, at most 150; empty when none, emptied once shown
-extern char titol[200];      // a theme's description line
+extern char paraula[90];   // the answer in capitals, at most 80
+extern char descrip[200];  // its clue, at most 150; empty when none, emptied once shown
+extern char titol[200];    // a theme's description line
 extern char text1[90], text2[90], text3[90], text4[90];  // the board's lines
-extern char paraula_bis[200];  // record of revealed letters (room for the final reveal too)
-extern int tecles_preses;    // valid entries of paraula_bis
-extern int total;            // letter positions revealed
-extern int consonant;        // consonant positions still hidden
-extern int vocal;            // vowel positions of paraula
+extern char paraula_bis[200];        // record of revealed letters (room for the final reveal too)
+extern int tecles_preses;            // valid entries of paraula_bis
+extern int total;                    // letter positions revealed
+extern int consonant;                // consonant positions still hidden
+extern int vocal;                    // vowel positions of paraula
 extern int v_a, v_e, v_i, v_o, v_u;  // 1 while that vowel occurs and has not been asked for
-extern int v_t;              // distinct vowels asked for
-extern int no_seguir;        // 1 while the current click is to be scored
-extern int valor_de_lletres; // points per counting step
-extern int angle, angle1;    // time and error parts of the disc, degrees
-extern int ajuda;            // the clue has not been shown yet
-extern int ajut;             // time speed factor, 1 or 2
-extern int puntc, puntd, puntu;  // hundreds, tens, units of the points (then of the score)
+extern int v_t;                      // distinct vowels asked for
+extern int no_seguir;                // 1 while the current click is to be scored
+extern int valor_de_lletres;         // points per counting step
+extern int angle, angle1;            // time and error parts of the disc, degrees
+extern int ajuda;                    // the clue has not been shown yet
+extern int ajut;                     // time speed factor, 1 or 2
+extern int puntc, puntd, puntu;      // hundreds, tens, units of the points (then of the score)
 extern std::int32_t temps_inicial, temps_actual;  // clock seconds
 
-// --- Themes -----------------------------------------------------------------------------------
-extern char* miss_activ[100];       // theme stems (8 characters and a terminator), sorted
-extern int max_activitat;           // themes listed, 0..100
-extern int quants_seleccio[100];    // answer/clue pairs of each theme
-extern int activitat;               // the chosen theme
+// A new game: the record of revealed letters, the points, the disc, the clue and the time speed
+// as before the first game (estat.cpp). The chosen theme stays.
+void nova_partida();
 
-// --- Part operations ----------------------------------------------------------------------------
+// --- Places on the game screen -------------------------------------------------------------
+// The penalty disc: centre (110, 70), outline 100 x 60; the sectors inside it are 99 x 59 and
+// its yellow rim 102 x 62.
+inline constexpr int kDiscX = 110, kDiscY = 70;
+inline constexpr int kDiscRx = 100, kDiscRy = 60;
+
+// The letter keys, wide x wide, in two rows of 14: the corner of key (row aa, column bb), and
+// the centre of its letter (the stroked font at size 4 sits higher in the top row).
+inline int tecla_x(int bb) { return bb * wide + gap; }                     // 5 + 45 bb
+inline int tecla_y(int aa) { return max_v + aa * wide - 2 * wide - gap; }  // 385, 430
+inline int lletra_x(int bb) { return tecla_x(bb) + wide / 2; }
+inline int lletra_y(int aa) { return aa == 0 ? max_v - wide - gap - (2 * wide) / 3 : max_v - gap - wide / 2; }
+
+// The help button: corner (27, 318), 90 x 45.
+inline constexpr int kAjudaX = wide / 2 + gap;              // 27
+inline constexpr int kAjudaY = 480 - (7 * wide) / 2 - gap;  // 318
+inline constexpr int kAjudaAmple = 2 * wide;                // 90
+inline constexpr int kAjudaAlt = wide;                      // 45
+
+// The title screen's saved areas in punter, and what each is kept for.
+struct Zona {
+  int slot, x, y, amplada, altura;
+};
+inline constexpr Zona kZonaTitol = {1, 0, 100, 639, 75};  // the description's band, for each theme
+inline constexpr Zona kZonaMig = {2, 0, 100, 639, 280};   // the middle without the chooser
+inline constexpr Zona kZonaAjuda = {3, 0, 313, 3 * wide, wide + 3 * gap};  // 135 x 60 under the help button
+inline void desar(const Zona& z) { desar_p(z.x, z.y, z.amplada, z.altura, z.slot, punter); }
+inline void recuperar(const Zona& z) { recuperar_p(z.x, z.y, z.altura, z.slot, punter); }
+inline void alliberar(const Zona& z) { alliberar_p(z.slot, punter); }
+
+// --- Themes -----------------------------------------------------------------------------------
+extern char* miss_activ[100];     // theme stems (8 characters and a terminator), sorted
+extern int max_activitat;         // themes listed, 0..100
+extern int quants_seleccio[100];  // answer/clue pairs of each theme
+extern int activitat;             // the chosen theme
+
+// --- The game's operations, by the file that holds them ---------------------------------
 // The spine (torvik.cpp).
 void torvik_main(int argc, char** argv);
-void triar_llengua(int argc, char** argv);  // sets llengua and idioma
+void triar_llengua(int argc, char** argv);  // sets llengua
 // Final score from puntc/puntd/puntu, angle and angle1, stored back into the three digits.
 void puntuacio_final();
 
+// Options and settings (opcions.cpp). The settings file: lines "keyboard = yes|no",
+// "show-tried = yes|no", "mute = yes|no", "#" comments; other lines are ignored. Sets each
+// comfort it names; false when the file cannot be read.
+bool llegir_configuracio(const char* fitxer);
+// The options --keyboard, --show-tried and --mute turn comforts on, wherever they stand;
+// --help and --version print to stdout and end the program with status 0. Any other word
+// beginning with "--" is ignored: it is never the language.
+void triar_opcions(int argc, char** argv);
+
 // Guessing and the penalty disc (joc.cpp).
-void jugar(char* lletres_dif);  // set-up and the guessing loop, until complete or full
-void te(int aa, int bb);
+void jugar();                            // set-up and the guessing loop, until complete or full
+void te(int aa, int bb, int color = 0);  // the letter of key (aa, bb)
 void vocals();
 void dibuixar_error();  // the error part of the disc
 

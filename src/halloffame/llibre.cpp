@@ -94,19 +94,19 @@ bool es_pot_llegir(const char* text) {
 
 }  // namespace
 
-void obrir_o_crear(const char* text, const char* idioma) {
+void obrir_o_crear(const char* text) {
   if (es_pot_llegir(text)) return;
   arx buits[kFiles];
   for (arx& r : buits) {
     std::memcpy(r.nom, kNomBuit, sizeof r.nom);
     std::memcpy(r.punts, kPuntsBuit, sizeof r.punts);
   }
-  if (!escriure_taula(text, buits)) problema(idioma, text, 0);
+  if (!escriure_taula(text, buits)) problema(text, 0);
 }
 
-void actualitzar_llibre(const char* text, const char* idioma, int pc, int pd, int pu) {
+void actualitzar_llibre(const char* text, int pc, int pd, int pu) {
   std::FILE* f = std::fopen(text, "rb");
-  if (f == nullptr) problema(idioma, text, 0);
+  if (f == nullptr) problema(text, 0);
   Lector l{f};
   for (arx& r : arxiu) {
     llegir_camp(l, r.nom, 25);
@@ -115,9 +115,9 @@ void actualitzar_llibre(const char* text, const char* idioma, int pc, int pd, in
     r.punts[3] = 0;
   }
   std::fclose(f);
-  if (l.error) problema(idioma, text, 0);
+  if (l.error) problema(text, 0);
   comparar_punts(pc, pd, pu);
-  guardar_dades(text, idioma);
+  guardar_dades(text);
 }
 
 void comparar_punts(int pc, int pd, int pu) {
@@ -138,8 +138,8 @@ void comparar_punts(int pc, int pd, int pu) {
   entrar_nou_nom(posicio);
 }
 
-void guardar_dades(const char* text, const char* idioma) {
-  if (!escriure_taula(text, arxiu)) problema(idioma, text, 0);
+void guardar_dades(const char* text) {
+  if (!escriure_taula(text, arxiu)) problema(text, 0);
 }
 
 void treu_hit_parade() {

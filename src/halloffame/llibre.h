@@ -3,19 +3,18 @@
 #pragma once
 
 struct arx {
-  char nom[25];    // 24 characters filled with spaces, then 0
-  char punts[4];   // 3 characters right-aligned with spaces, then 0
+  char nom[25];   // 24 characters filled with spaces, then 0
+  char punts[4];  // 3 characters right-aligned with spaces, then 0
 };
 extern arx arxiu[10];  // row 0 the best
 
-void obrir_o_crear(const char* text, const char* idioma);
-void actualitzar_llibre(const char* text, const char* idioma, int pc, int pd, int pu);
+void obrir_o_crear(const char* text);
+void actualitzar_llibre(const char* text, int pc, int pd, int pu);
 void comparar_punts(int pc, int pd, int pu);
-void guardar_dades(const char* text, const char* idioma);
+void guardar_dades(const char* text);
 void treu_hit_parade();
 void entrar_nou_nom(int posicio);
 
-extern int provis[200];
 void pant();
-void obrir_papir(const char* idioma);
-int seguir_jugant(const char* idioma);
+void obrir_papir();
+int seguir_jugant();

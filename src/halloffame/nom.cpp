@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kMaxim = 24;          // characters of a name
-constexpr int kAmplada = 300;       // pixels the shown text must stay under to take one more
-constexpr int kEncendre = 4000;     // polls of the keyboard: cursor on from 0, off from 2000
+constexpr int kMaxim = 24;       // characters of a name
+constexpr int kAmplada = 300;    // pixels the shown text must stay under to take one more
+constexpr int kEncendre = 4000;  // polls of the keyboard: cursor on from 0, off from 2000
 constexpr int kApagar = 2000;
 constexpr int kX = 120;
 
@@ -97,10 +97,10 @@ void entrar_nou_nom(int posicio) {
     if (c.cursor()) parpellejar(c, parpadeig);
     if (!kbhit()) continue;
     const int entrada = getch();
-    if (entrada == 13) break;
-    if (entrada == 0) {
+    if (entrada == kRetorn) break;
+    if (entrada == kEstesa) {
       if (kbhit()) getch();  // a cursor or function key: its second code is no character
-    } else if (entrada == 8) {
+    } else if (entrada == kRetroces) {
       if (c.comptador > 0) treure(c);
     } else if (acceptat(entrada) && c.comptador < kMaxim && textwidth(c.nomm) < kAmplada) {
       afegir(c, static_cast<char>(entrada));

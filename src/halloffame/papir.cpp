@@ -5,19 +5,20 @@
 #include "platform/graphics.h"
 #include "toolkit/varis.h"
 
-int provis[200];
-
 namespace {
+
+// The screen points of the polygon being drawn, x and y in turn.
+int provis[200];
 
 // One half of the scroll as (u, v) pairs; each shape is drawn again mirrored about y = 216.
 struct Punt {
   unsigned char u, v;
 };
 
-constexpr Punt papira[22] = {{0, 0},     {0, 30},    {1, 50},    {3, 70},    {5, 90},   {8, 110},
-                             {11, 130},  {15, 147},  {18, 157},  {21, 164},  {25, 168}, {29, 170},
-                             {32, 170},  {215, 144}, {211, 130}, {208, 110}, {205, 90}, {203, 70},
-                             {201, 50},  {200, 30},  {200, 0},   {0, 0}};
+constexpr Punt papira[22] = {{0, 0},    {0, 30},    {1, 50},    {3, 70},    {5, 90},   {8, 110},
+                             {11, 130}, {15, 147},  {18, 157},  {21, 164},  {25, 168}, {29, 170},
+                             {32, 170}, {215, 144}, {211, 130}, {208, 110}, {205, 90}, {203, 70},
+                             {201, 50}, {200, 30},  {200, 0},   {0, 0}};
 constexpr Punt papirb[30] = {{32, 170},  {52, 169},  {72, 168},  {92, 167},  {112, 166}, {132, 165},
                              {152, 166}, {172, 167}, {192, 168}, {212, 169}, {232, 170}, {234, 168},
                              {235, 165}, {236, 160}, {235, 153}, {234, 149}, {232, 146}, {229, 144},
@@ -25,22 +26,24 @@ constexpr Punt papirb[30] = {{32, 170},  {52, 169},  {72, 168},  {92, 167},  {11
                              {106, 140}, {86, 141},  {66, 142},  {46, 143},  {26, 144},  {32, 170}};
 constexpr Punt clau[13] = {{20, 123}, {21, 127}, {21, 131}, {20, 135}, {22, 133}, {25, 133}, {27, 135},
                            {26, 131}, {26, 127}, {27, 123}, {25, 125}, {22, 125}, {20, 123}};
-constexpr Punt papir1[31] = {{0, 0},     {0, 30},    {1, 50},    {3, 70},    {5, 90},    {8, 110},
-                             {11, 130},  {15, 147},  {18, 157},  {21, 164},  {25, 168},  {29, 170},
-                             {32, 170},  {34, 168},  {35, 165},  {36, 160},  {35, 153},  {34, 149},
-                             {32, 146},  {29, 144},  {26, 144},  {24, 147},  {23, 152},  {24, 157},
-                             {26, 161},  {27, 162},  {29, 162},  {30, 161},  {30, 157},  {29, 156},
-                             {35, 155}};
+constexpr Punt papir1[31] = {{0, 0},    {0, 30},   {1, 50},   {3, 70},   {5, 90},   {8, 110},  {11, 130},
+                             {15, 147}, {18, 157}, {21, 164}, {25, 168}, {29, 170}, {32, 170}, {34, 168},
+                             {35, 165}, {36, 160}, {35, 153}, {34, 149}, {32, 146}, {29, 144}, {26, 144},
+                             {24, 147}, {23, 152}, {24, 157}, {26, 161}, {27, 162}, {29, 162}, {30, 161},
+                             {30, 157}, {29, 156}, {35, 155}};
 constexpr Punt papir2[2] = {{29, 162}, {35, 161}};
 constexpr Punt papir3[29] = {{32, 170},  {52, 169},  {72, 168},  {92, 167},  {112, 166}, {132, 165},
                              {152, 166}, {172, 167}, {192, 168}, {212, 169}, {232, 170}, {234, 168},
                              {235, 165}, {236, 160}, {235, 153}, {234, 149}, {232, 146}, {229, 144},
                              {226, 144}, {206, 143}, {186, 142}, {166, 141}, {146, 140}, {126, 139},
                              {106, 140}, {86, 141},  {66, 142},  {46, 143},  {26, 144}};
-constexpr Punt papir4[8] = {{200, 0},   {200, 30},  {201, 50},  {203, 70},
-                            {205, 90},  {208, 110}, {211, 130}, {215, 144}};
+constexpr Punt papir4[8] = {{200, 0},  {200, 30},  {201, 50},  {203, 70},
+                            {205, 90}, {208, 110}, {211, 130}, {215, 144}};
 
 enum Meitat { kDalt, kBaix };
+
+const char* const kEncapcalament[2] = {"Els 10 millors", "Los 10 mejores"};
+const char* const kPregunta[2] = {"Vols tornar a jugar?", "¿Quieres volver a jugar?"_cp};
 
 int pantalla_x(const Punt& p, int base) { return 2 * p.u + base; }
 int pantalla_y(const Punt& p, Meitat m) { return m == kDalt ? (1080 - 6 * p.v) / 5 : (1080 + 6 * p.v) / 5; }
@@ -101,7 +104,7 @@ void pant() {
   mostrar_ratoli();
 }
 
-void obrir_papir(const char* idioma) {
+void obrir_papir() {
   aturar_ratoli();
   pant();
   setfillstyle(SOLID_FILL, 15);
@@ -128,12 +131,11 @@ void obrir_papir(const char* idioma) {
   setcolor(14);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 4);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  if (idioma[1] == 'E') penta_print(190, 45, "Los 10 mejores", 12);
-  if (idioma[1] == 'C') penta_print(190, 45, "Els 10 millors", 12);
+  penta_print(190, 45, kEncapcalament[llengua], 12);
   mostrar_ratoli();
 }
 
-int seguir_jugant(const char* idioma) {
+int seguir_jugant() {
   aturar_ratoli();
   setcolor(4);
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
@@ -146,8 +148,7 @@ int seguir_jugant(const char* idioma) {
   setcolor(2);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
   settextjustify(LEFT_TEXT, CENTER_TEXT);
-  if (idioma[1] == 'E') outtextxy(25, 445, "¿Quieres volver a jugar?"_cp);
-  if (idioma[1] == 'C') outtextxy(25, 445, "Vols tornar a jugar?");
+  outtextxy(25, 445, kPregunta[llengua]);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   outtextxy(522, 445, "SI");
   outtextxy(595, 445, "NO");

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The rows or columns a background has marked so far in the row or column it is drawing.
+unsigned char farb[640];
+
 void vora_negra(int left, int top, int r, int b) {
   line(left + 1, top, r - 2, top);
   line(left + 1, b - 1, r - 2, b - 1);
@@ -114,7 +117,8 @@ void i_pantalla() {
 }
 
 void penta_print(int pos_x, int pos_y, const char* answer, int col) {
-  static constexpr int kVoltant[8][2] = {{1, 0}, {1, 1}, {1, -1}, {0, 1}, {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}};
+  static constexpr int kVoltant[8][2] = {{1, 0},  {1, 1},  {1, -1}, {0, 1},
+                                         {0, -1}, {-1, 0}, {-1, 1}, {-1, -1}};
   const int vora = getcolor();
   for (const auto& d : kVoltant) outtextxy(pos_x + d[0], pos_y + d[1], answer);
   setcolor(col);
@@ -122,15 +126,14 @@ void penta_print(int pos_x, int pos_y, const char* answer, int col) {
   setcolor(vora);
 }
 
-void desar_p(int top_x, int top_y, int amplada, int altura, int a, taula_punters buf,
-             const char* idioma) {
+void desar_p(int top_x, int top_y, int amplada, int altura, int a, taula_punters buf) {
   if (a < 0 || a > 7) return;
   const int incr = altura / 4;
   const unsigned mida = imagesize(top_x, top_y, top_x + amplada, top_y + incr);
   int y = top_y;
   for (int tira = 0; tira < 4; ++tira) {
     buf[a][tira] = farmalloc(mida);
-    if (buf[a][tira] == nullptr) problema(idioma, "", 2);
+    if (buf[a][tira] == nullptr) problema("", 2);
     getimage(top_x, y, top_x + amplada, y + incr, buf[a][tira]);
     y += incr + 1;
   }

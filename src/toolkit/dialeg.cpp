@@ -1,7 +1,6 @@
 // The Escape dialog (leave or continue) and the closing screen with its credits, in the
 // 640 x 350 mode, which ends the program.
 #include <cstdio>
-#include <cstring>
 
 #include "platform/cp850.h"
 #include "platform/dos.h"
@@ -13,7 +12,26 @@ namespace {
 
 taula_punters memo1 = {};
 
-bool castella(const char* idioma) { return idioma != nullptr && idioma[0] != 0 && idioma[1] == 'E'; }
+// The closing screen's texts by language: how to start in the other language (the command
+// word and the other language's argument go after it; in the browser the page's choice of
+// language instead), the contact heading and the key prompt.
+struct Comiat {
+  const char* altra_llengua;
+  const char* argument;
+  const char* a_la_pagina;
+  const char* capcalera;
+  const char* prem;
+};
+const Comiat kComiat[2] = {
+    {"El programa funciona en llengua castellana amb la instrucció:  "_cp, " CAS",
+     "El programa funciona en llengua castellana si la trieu a la pàgina."_cp,
+     "Per qualsevol consulta adreceu-vos a:"_cp, "Premeu qualsevol tecla ..."_cp},
+    {"El programa funciona en lengua catalana con la instrucción:  "_cp, " CAT",
+     "El programa funciona en lengua catalana si la elige en la página."_cp,
+     "Para cualquier consulta diríjase a:"_cp, "Pulse cualquier tecla ..."_cp},
+};
+
+const char* const kPregunta[2] = {"Què vols fer?"_cp, "¿Qué quieres hacer?"_cp};
 
 void buidar_tecles() {
   while (kbhit()) getch();
@@ -38,12 +56,12 @@ int tecla_opcio(int c) {
 }
 
 // The contact block and the key wait of the closing screen; keys typed before it do not count.
-void contacte_i_tecla(const char* text, int l, const char* capcalera, const char* prem) {
+void contacte_i_tecla(const char* text) {
   setcolor(11);
-  outtextxy(10, 250, capcalera);
-  for (int i = 0; i < 3; ++i) outtextxy(10, 270 + 20 * i, kContacte[l][i]);
+  outtextxy(10, 250, kComiat[llengua].capcalera);
+  for (int i = 0; i < 3; ++i) outtextxy(10, 270 + 20 * i, kContacte[llengua][i]);
   setcolor(14);
-  outtextxy(10, 335, prem);
+  outtextxy(10, 335, kComiat[llengua].prem);
   setcolor(12);
   settextjustify(RIGHT_TEXT, TOP_TEXT);
   if (text != nullptr) outtextxy(635, 335, text);
@@ -52,23 +70,32 @@ void contacte_i_tecla(const char* text, int l, const char* capcalera, const char
   buidar_tecles();
 }
 
-void credits(int l, const char* ordre, const char* arxi, const char* llengua) {
-  for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[l][i]);
+void credits(const char* arxi) {
+  for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[llengua][i]);
+  if (arxi == nullptr || arxi[0] == 0) {
+    outtextxy(10, 200, kComiat[llengua].a_la_pagina);
+    return;
+  }
   char linia[80];
-  std::snprintf(linia, sizeof linia, "%s%s%s", ordre, arxi != nullptr ? arxi : "", llengua);
+  std::snprintf(linia, sizeof linia, "%s%s%s", kComiat[llengua].altra_llengua, arxi,
+                kComiat[llengua].argument);
   outtextxy(10, 200, linia);
 }
 
 }  // namespace
 
-int escape(const char* idioma, const char* text, const char* marca) {
+int escape(const char* text, const char* marca) {
   if (!kbhit()) return 0;
-  if (getch() != 27) return 1;
-  if (que_fer(idioma) == 0) agraiment(idioma, text, marca);
+  if (getch() != kEscape) return 1;
+  obrir_escape(text, marca);
   return 0;
 }
 
-int que_fer(const char* idioma) {
+void obrir_escape(const char* text, const char* marca) {
+  if (que_fer() == 0) agraiment(text, marca);
+}
+
+int que_fer() {
   const int esq = max_h / 4 - max_h / 64, dalt = max_v / 2 - 45;
   const int ample = (28 * max_h) / 192, alt = 30;
   const int boto1 = max_h / 4 + max_h / 64, boto2 = boto1 + 2 * ample + (2 * max_h) / 64;
@@ -77,13 +104,13 @@ int que_fer(const char* idioma) {
 
   aturar_ratoli();
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
-  desar_p(esq, dalt, max_h / 2 + max_h / 32, 90, 0, memo1, idioma);
+  desar_p(esq, dalt, max_h / 2 + max_h / 32, 90, 0, memo1);
   caixa_creixent();
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   boto_win(boto1, boto_y, ample, alt);
   boto_win(boto2, boto_y, ample, alt);
   setcolor(11);
-  outtextxy(max_h / 2, max_v / 2 - 15, castella(idioma) ? "¿Qué quieres hacer?"_cp : "Què vols fer?"_cp);
+  outtextxy(max_h / 2, max_v / 2 - 15, kPregunta[llengua]);
   outtextxy(boto1 + ample / 2, boto_y + 15, "Abandonar");
   outtextxy(boto1 + ample / 2, boto_y + 21, "-        ");
   outtextxy(boto2 + ample / 2, boto_y + 15, "Continuar");
@@ -91,8 +118,7 @@ int que_fer(const char* idioma) {
   mostrar_ratoli();
 
   while (opcio == 0) {
-    regs.x.ax = 3;
-    int86(0x33, &regs, &regs);
+    llegir_ratoli();
     if (regs.x.bx & 1) {
       if (clicc(boto1, boto_y, ample, alt)) opcio = 1;
       if (clicc(boto2, boto_y, ample, alt)) opcio = 2;
@@ -109,11 +135,11 @@ int que_fer(const char* idioma) {
   return opcio - 1;
 }
 
-void agraiment(const char* idioma, const char* text, const char* arxi) {
+void agraiment(const char* text, const char* arxi) {
   aturar_ratoli();
   buidar_tecles();
   closegraph();
-  if (registerbgidriver(EGAVGA_driver) < 0) problema(idioma, "", 4);
+  if (registerbgidriver(EGAVGA_driver) < 0) problema("", 4);
   int driver = VGA, mode = VGAMED;
   initgraph(&driver, &mode, "");
   max_v = 350;
@@ -121,21 +147,8 @@ void agraiment(const char* idioma, const char* text, const char* arxi) {
   setcolor(15);
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   settextjustify(LEFT_TEXT, TOP_TEXT);
-  if (idioma != nullptr && std::strcmp(idioma, "BE") == 0) {
-    credits(1, "El programa funciona en lengua catalana con la instrucción:  "_cp, arxi, " CAT");
-    fin_prog(text);
-  } else if (idioma != nullptr && std::strcmp(idioma, "BC") == 0) {
-    credits(0, "El programa funciona en llengua castellana amb la instrucció:  "_cp, arxi, " CAS");
-    fi_prog(text);
-  }
+  credits(arxi);
+  contacte_i_tecla(text);
   closegraph();
   dos_exit(1);
-}
-
-void fin_prog(const char* text) {
-  contacte_i_tecla(text, 1, "Para cualquier consulta diríjase a:"_cp, "Pulse cualquier tecla ..."_cp);
-}
-
-void fi_prog(const char* text) {
-  contacte_i_tecla(text, 0, "Per qualsevol consulta adreceu-vos a:"_cp, "Premeu qualsevol tecla ..."_cp);
 }

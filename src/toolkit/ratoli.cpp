@@ -19,19 +19,19 @@ void servei(std::uint16_t ax, std::uint16_t cx, std::uint16_t dx) {
   servei(ax);
 }
 
-void llegir_estat() { servei(3); }
-
 }  // namespace
 
-void activar_ratoli(const char* idioma) {
+void activar_ratoli() {
   servei(0);
-  if (regs.x.ax == 0) problema(idioma, "", 1);
+  if (regs.x.ax == 0) problema("", 1);
   servei(7, 0, static_cast<std::uint16_t>(max_h - 2));
   servei(8, 0, static_cast<std::uint16_t>(max_v - 2));
   servei(1);
 }
 
 void aturar_ratoli() { servei(2); }
+
+void llegir_ratoli() { servei(3); }
 
 void mostrar_ratoli() { servei(1); }
 
@@ -46,14 +46,14 @@ int clicc(int min_x, int min_y, int amp_x, int amp_y) {
 }
 
 int clic(int min_x, int min_y, int amp_x, int amp_y) {
-  llegir_estat();
+  llegir_ratoli();
   if ((regs.x.bx & 1) == 0) return -1;
   return clicc(min_x, min_y, amp_x, amp_y);
 }
 
 void esborra_ratoli_clic() {
   do {
-    llegir_estat();
+    llegir_ratoli();
     delay(50);
   } while ((regs.x.bx & 3) != 0);
 }

@@ -1,6 +1,8 @@
-// The toolkit's shared globals: the screen measures, the mouse register record, the table of
-// saved screen areas and the marks of the backgrounds.
+// The toolkit's shared globals: the player's language, the screen measures, the mouse register
+// record and the table of saved screen areas.
 #include "toolkit/varis.h"
+
+Llengua llengua = kCastella;
 
 int max_h = 640;
 int max_v = 480;
@@ -8,4 +10,3 @@ int max_v = 480;
 REGS regs;
 
 taula_punters punter = {};
-unsigned char farb[640] = {};

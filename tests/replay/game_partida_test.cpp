@@ -22,33 +22,8 @@ using testing_support::Image;
 using testing_support::Rgb;
 using Log = std::vector<std::pair<long, long>>;
 
-// What palette index i shows once the game's colours have faded in: the fade's 18 steps stop
-// components of 38 that step by 2 at 36.
-Rgb color(int i) {
-  const int reg = kPaletteRegister[i];
-  const int pas = reg == 1 || reg == 7 ? 3 : reg >= 57 ? 4 : 2;
-  const auto* c = paleta[reg];
-  auto v = [&](int k) { return std::min<int>(c[k], 18 * pas); };
-  return testing_support::dac_rgb(v(0), v(1), v(2));
-}
-
-int comptar(const Image& im, Rgb c, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += im.at(x, y) == c;
-  return n;
-}
-
-// The script of one game: the title screen fades in, a key starts the game on the only theme.
-const std::string kInici = "wait 1000\nkey 13\nwait 2000\n";
-
-// A click on the key of letter l ("A".."Z", or Ç and Ñ as code page 850 bytes).
-std::string clica(char l, int wait_after = 3000) {
-  static const char kTeclat[] = "ABC\x80" "DEFGHIJKLMN\xA5OPQRSTUVWXYZ";
-  const int i = static_cast<int>(std::strchr(kTeclat, l) - kTeclat);
-  return "click " + std::to_string(27 + 45 * (i % 14)) + " " + std::to_string(i < 14 ? 407 : 452) + "\nwait " +
-         std::to_string(wait_after) + "\n";
-}
+using testing_support::comptar;
+Rgb color(int i) { return testing_support::color_del_joc(i); }
 
 struct Partida {
   testing_support::TempDir dir;
@@ -57,14 +32,10 @@ struct Partida {
   Log so() const { return testing_support::read_speaker_log(dir / "speaker.log"); }
 };
 
-// Runs one game on theme `tema`; "shot NAME" in the script writes NAME.png.
-void jugar(Partida& p, const std::string& tema, const std::string& script) {
-  testing_support::copy_fixture("game/" + tema + ".TVK", p.dir.path, tema + ".TVK");
-  std::string s = kInici + script;
-  for (std::size_t at = s.find("shot "); at != std::string::npos; at = s.find("shot ", at + 1))
-    s.insert(s.find('\n', at), ".png");
-  p.r = testing_support::run_quilm(p.dir.path, s, {},
-                                   {{"QUILM_SPEAKER_LOG", (p.dir / "speaker.log").string()}});
+// Runs the replay `nom` (its theme named in the script), with the speaker log.
+void jugar(Partida& p, const std::string& nom) {
+  p.r = testing_support::run_replay(p.dir.path, nom, {},
+                                    {{"QUILM_SPEAKER_LOG", (p.dir / "speaker.log").string()}});
 }
 
 int comptar_hz(const Log& l, long hz) {
@@ -96,7 +67,8 @@ std::string xifra(const Image& im, int x) {
 // 3 o'clock, halfway out.
 Rgb disc(const Image& im, double deg) {
   const double r = deg * 3.14159265358979 / 180;
-  return im.at(110 + static_cast<int>(std::lround(50 * std::cos(r))), 70 - static_cast<int>(std::lround(30 * std::sin(r))));
+  return im.at(110 + static_cast<int>(std::lround(50 * std::cos(r))),
+               70 - static_cast<int>(std::lround(30 * std::sin(r))));
 }
 
 // Colour-12 pixels over the cell of character i of a board line of n characters at offset o.
@@ -116,7 +88,7 @@ bool quadre_de_tecles(const Image& im) { return im.at(200, 460) == color(9) && i
 
 TEST(GameReplay, WonWithTheScoreOnTheCounter) {
   Partida p;
-  jugar(p, "PERA", clica('P') + clica('E') + clica('R') + clica('A') + "shot fi\nkey 13\nwait 3000\n");
+  jugar(p, "game_won");
   ASSERT_EQ(p.r.status, 3) << p.r.err;
   const Image im = p.shot("fi");
   // 4 distinct letters: 12 points a step, 60 a letter: 240
@@ -136,9 +108,7 @@ TEST(GameReplay, WonWithTheScoreOnTheCounter) {
 
 TEST(GameReplay, LostByTenWrongLetters) {
   Partida p;
-  std::string s;
-  for (char l : std::string("BC\x80" "DFGHJKL")) s += clica(l, 1500);
-  jugar(p, "PERA", s + "shot fi\nkey 13\nwait 3000\n");
+  jugar(p, "game_lost_by_letters");
   ASSERT_EQ(p.r.status, 3) << p.r.err;
   const Image im = p.shot("fi");
   for (double deg : {0.0, 45.0, 200.0, 270.0, 340.0}) EXPECT_EQ(disc(im, deg), color(12)) << deg;
@@ -154,7 +124,7 @@ TEST(GameReplay, LostByTenWrongLetters) {
 
 TEST(GameReplay, LostByTime) {
   Partida p;
-  jugar(p, "SENSE", "wait 100000\nshot mig\nwait 100000\nshot fi\nkey 13\nwait 3000\n");
+  jugar(p, "game_lost_by_time");
   ASSERT_EQ(p.r.status, 3) << p.r.err;
   const Image mig = p.shot("mig"), im = p.shot("fi");
   // about 100 steps: the time part has passed 6 o'clock, counter-clockwise from 12
@@ -175,14 +145,12 @@ TEST(GameReplay, VowelRule) {
   // AIRE: A and I are taken; E while R hides brings the notice and costs nothing; once R is out,
   // E is taken.
   Partida p;
-  jugar(p, "AIRE",
-        clica('A') + clica('I') + "shot abans\n" + clica('E', 1000) + "shot avis\nclick 320 260\nwait 1000\n" +
-            "shot despres\n" + clica('R') + clica('E') + "shot fi\nkey 13\nwait 3000\n");
+  jugar(p, "game_vowel_rule");
   ASSERT_EQ(p.r.status, 3) << p.r.err;
   const Image abans = p.shot("abans"), avis = p.shot("avis"), despres = p.shot("despres"), fi = p.shot("fi");
   EXPECT_EQ(avis.at(180, 280), color(1));
   EXPECT_EQ(avis.at(460, 190), color(1));
-  EXPECT_EQ(avis.at(275, 250), color(7));               // the "Seguir" button
+  EXPECT_EQ(avis.at(275, 250), color(7));                        // the "Seguir" button
   EXPECT_GT(comptar(avis, color(12), 180, 193, 460, 230), 200);  // the two lines of the notice
   EXPECT_GT(comptar(avis, color(11), 290, 254, 350, 267), 20);
   for (int y = 183; y <= 287; ++y)
@@ -200,8 +168,8 @@ TEST(GameReplay, VowelRule) {
 TEST(GameReplay, ClueAskedForDoublesTime) {
   // Ten seconds of play with and without the clue asked for at the start.
   Partida amb, sense;
-  jugar(amb, "PERA", "click 72 340\nwait 10000\nshot t\nclick 72 340\nwait 500\nshot t2\n");
-  jugar(sense, "PERA", "wait 10000\nshot t\n");
+  jugar(amb, "game_clue");
+  jugar(sense, "game_no_clue");
   ASSERT_EQ(amb.r.status, 3) << amb.r.err;
   ASSERT_EQ(sense.r.status, 3) << sense.r.err;
   const Image a = amb.shot("t"), s = sense.shot("t");
@@ -226,7 +194,7 @@ TEST(GameReplay, ClueAskedForDoublesTime) {
 
 TEST(GameReplay, AnswerWithoutClueRemovesTheHelpButton) {
   Partida p;
-  jugar(p, "SENSE", "shot joc\nclick 72 340\nwait 1000\nshot clic\n");
+  jugar(p, "game_answer_without_clue");
   ASSERT_EQ(p.r.status, 3) << p.r.err;
   // The background of the title screen, drawn again with the same seed (the clock's second at
   // start-up), is what the screen under the help button shows.
@@ -236,7 +204,8 @@ TEST(GameReplay, AnswerWithoutClueRemovesTheHelpButton) {
   for (const char* n : {"joc", "clic"}) {
     const Image im = p.shot(n);
     for (int y = 313; y <= 376; ++y)
-      for (int x = 0; x <= 300; ++x) ASSERT_EQ(im.at(x, y), color(static_cast<int>(getpixel(x, y)))) << n << " " << x << "," << y;
+      for (int x = 0; x <= 300; ++x)
+        ASSERT_EQ(im.at(x, y), color(static_cast<int>(getpixel(x, y)))) << n << " " << x << "," << y;
   }
 }
 
@@ -248,14 +217,17 @@ TEST(GameReplay, AnswersOnSeveralLines) {
   } cases[] = {
       {"DUES", {"ELS QUATRE GATS DEL", "BARRI"}, {-25, 25}},
       {"TRES", {"UNA FRASE PROU", "LLARGA PER OCUPAR", "TRES LINIES"}, {-50, 0, 50}},
-      {"QUATRE", {"QUI NO VULGUI POLS", "QUE NO VAGI A L'ERA", "NI AL GRA DE LA", "SEVA ERA QUE ES MOL"},
+      {"QUATRE",
+       {"QUI NO VULGUI POLS", "QUE NO VAGI A L'ERA", "NI AL GRA DE LA", "SEVA ERA QUE ES MOL"},
        {-75, -25, 25, 75}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tema);
     Partida p;
     // T is only in the tail that the 4th line loses: a wrong letter there
-    jugar(p, c.tema, "shot inici\n" + clica('A') + clica('T', 1500) + "shot a\n");
+    testing_support::copy_fixture(std::string("game/") + c.tema + ".TVK", p.dir.path,
+                                  std::string(c.tema) + ".TVK");
+    jugar(p, "game_several_lines");
     ASSERT_EQ(p.r.status, 3) << p.r.err;
     const Image inici = p.shot("inici"), a = p.shot("a");
     for (std::size_t k = 0; k < c.linies.size(); ++k) {
@@ -277,8 +249,8 @@ TEST(GameReplay, AnswersOnSeveralLines) {
 
 TEST(GameReplay, AnswerWithoutLettersScoresNothing) {
   Partida p;
-  jugar(p, "XIFRES", "shot fi\nkey 13\nwait 3000\n");
-  ASSERT_EQ(p.r.status, 3) << p.r.err;
+  jugar(p, "game_answer_without_letters");
+  ASSERT_EQ(p.r.status, 1) << p.r.err;  // "no" to another game, then the closing screen
   const Image im = p.shot("fi");
   for (int i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}) EXPECT_GT(lletra_escrita(im, 11, i, 0), 0) << i;
   EXPECT_EQ(im.at(320, 322), color(12));  // the clue
@@ -287,13 +259,16 @@ TEST(GameReplay, AnswerWithoutLettersScoresNothing) {
   const Log l = p.so();
   EXPECT_EQ(l.size(), 14u);
   acaba_amb_la_marxa(l);
+  // After the scoring: the free degrees of the disc (some 360) would have entered the blank
+  // hall of fame under the name typed; a score of 0 leaves it blank.
+  std::string buit;
+  for (int i = 0; i < 10; ++i) buit += std::string(24, ' ') + "000";
+  EXPECT_EQ(testing_support::read_file(p.dir / "LETRAS"), buit);
 }
 
 TEST(GameReplay, EscapeDuringAGame) {
   Partida p;
-  jugar(p, "PERA",
-        "key 27\nwait 1000\nshot dialeg\nclick 422 255\nwait 1000\n" + clica('P') +
-            "shot segueix\nkey 27\nwait 1000\nclick 216 255\nwait 2000\nkey 13\nwait 1000\n");
+  jugar(p, "game_escape");
   EXPECT_EQ(p.r.status, 1) << p.r.err;
   const Image d = p.shot("dialeg"), s = p.shot("segueix");
   EXPECT_EQ(d.at(216, 245), color(7));  // the two buttons of the dialog
@@ -302,6 +277,106 @@ TEST(GameReplay, EscapeDuringAGame) {
   EXPECT_NE(s.at(216, 245), color(7));
   EXPECT_GT(lletra_escrita(s, 4, 0, 0), 0);
   EXPECT_EQ(lletra_escrita(s, 4, 1, 0), 0);
+}
+
+// --- Comforts, each off unless turned on -----------------------------------------------------
+
+// The frequencies of a speaker log, in order, without their times.
+std::vector<long> sons(const Log& l) {
+  std::vector<long> v;
+  for (const auto& e : l) v.push_back(e.second);
+  return v;
+}
+
+// Typed letters, with --keyboard, play PERA as the clicks of game_won do: the same board and
+// score, the same sounds; ç and Ñ are wrong letters, a digit and the up arrow do nothing (the
+// arrow's second code, 72, is no "H"). Without the option the letters do nothing at all.
+TEST(GameComforts, KeyboardLettersAreClicks) {
+  Partida clics, tecles, sense;
+  jugar(clics, "game_won");
+  tecles.r = testing_support::run_replay(tecles.dir.path, "comfort_keyboard", {"--keyboard"},
+                                         {{"QUILM_SPEAKER_LOG", (tecles.dir / "speaker.log").string()}});
+  sense.r = testing_support::run_replay(sense.dir.path, "comfort_keyboard", {},
+                                        {{"QUILM_SPEAKER_LOG", (sense.dir / "speaker.log").string()}});
+  ASSERT_EQ(tecles.r.status, 3) << tecles.r.err;
+  ASSERT_EQ(sense.r.status, 3) << sense.r.err;
+  const Image fi = tecles.shot("fi");
+  EXPECT_EQ(xifra(fi, 460), "1110110");  // 240
+  EXPECT_EQ(xifra(fi, 510), "0101101");
+  EXPECT_EQ(xifra(fi, 560), "1011111");
+  EXPECT_TRUE(tauler_mostra(fi, "PERA", 0));
+  EXPECT_TRUE(quadre_de_tecles(fi));
+  EXPECT_EQ(disc(fi, 80), color(12));  // two wrong letters: 72 degrees from twelve
+  EXPECT_EQ(disc(fi, 10), color(2));
+  const Log l = tecles.so();
+  EXPECT_EQ(comptar_hz(l, 500), 2);
+  std::vector<long> esperat = sons(clics.so()), vist = sons(l);
+  ASSERT_GT(vist.size(), 2 * 451u);
+  vist.erase(vist.begin(), vist.begin() + 2 * 451);  // the two sweeps of 450 steps and their stops
+  EXPECT_EQ(vist, esperat);
+  // P drawn pressed while its letter sounds (black under its top edge), raised again after.
+  const Image premuda = tecles.shot("premuda");
+  EXPECT_EQ(premuda.at(150, 431), color(0));
+  EXPECT_EQ(fi.at(150, 431), color(15));
+  // Comfort off: the original takes no letter from the keyboard.
+  const Image res = sense.shot("fi");
+  EXPECT_EQ(xifra(res, 560), "1011111");
+  EXPECT_EQ(xifra(res, 510), "1011111");
+  EXPECT_FALSE(quadre_de_tecles(res));
+  EXPECT_TRUE(sense.so().empty());
+}
+
+// With --show-tried the keys tried stay pressed, their letters white on dark grey; the others
+// are raised, black on grey, as they all are without the option.
+TEST(GameComforts, TriedKeysAreDrawnPressed) {
+  Partida amb, sense;
+  amb.r = testing_support::run_replay(amb.dir.path, "comfort_show_tried", {"--show-tried"});
+  sense.r = testing_support::run_replay(sense.dir.path, "comfort_show_tried");
+  ASSERT_EQ(amb.r.status, 3) << amb.r.err;
+  ASSERT_EQ(sense.r.status, 3) << sense.r.err;
+  const Image a = amb.shot("provades"), s = sense.shot("provades");
+  struct Tecla {
+    int x, y;
+    bool provada;
+  } tecles[] = {{50, 385, true}, {140, 430, true}, {5, 385, false}, {95, 385, false}, {185, 430, false}};
+  for (const auto& t : tecles) {
+    SCOPED_TRACE(std::to_string(t.x) + "," + std::to_string(t.y));
+    EXPECT_EQ(a.at(t.x + 10, t.y + 1), t.provada ? color(0) : color(15));                    // the top edge
+    EXPECT_EQ(a.at(t.x + 8, t.y + 8), t.provada ? color(8) : color(7));                      // the face
+    EXPECT_EQ(comptar(a, color(15), t.x + 5, t.y + 5, t.x + 39, t.y + 39) > 20, t.provada);  // a white letter
+    EXPECT_GT(comptar(a, color(t.provada ? 15 : 0), t.x + 5, t.y + 5, t.x + 39, t.y + 39), 20);
+    EXPECT_EQ(s.at(t.x + 10, t.y + 1), color(15));
+    EXPECT_EQ(s.at(t.x + 8, t.y + 8), color(7));
+  }
+}
+
+// With --mute (or mute = yes in quilm.conf) nothing sounds: the speaker log stays empty, and
+// what is seen is what the game with sound shows.
+TEST(GameComforts, MuteLeavesTheSpeakerLogEmpty) {
+  Partida so;
+  jugar(so, "game_won");
+  ASSERT_FALSE(so.so().empty());
+  struct Cas {
+    std::vector<std::string> args;
+    std::string conf;
+    bool silenci;
+  } casos[] = {
+      {{"--mute"}, "", true},
+      {{"CAT", "--mute"}, "", true},
+      {{}, "# the game's comforts\nkeyboard = no\nmute = yes\n", true},
+      {{"--mute"}, "mute = no\n", true},
+      {{}, "# mute = yes\nmute = maybe\n", false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.conf);
+    Partida p;
+    if (!c.conf.empty()) testing_support::write_file(p.dir / "quilm.conf", c.conf);
+    p.r = testing_support::run_replay(p.dir.path, "game_won", c.args,
+                                      {{"QUILM_SPEAKER_LOG", (p.dir / "speaker.log").string()}});
+    ASSERT_EQ(p.r.status, 3) << p.r.err;
+    EXPECT_EQ(p.so().empty(), c.silenci);
+    if (c.args.empty() || c.args[0] != "CAT") EXPECT_EQ(p.shot("fi").rgb, so.shot("fi").rgb);
+  }
 }
 
 }  // namespace

@@ -56,32 +56,16 @@ int score_of(const std::string& file, const std::string& nom) {
   return -1;
 }
 
-// One game of the theme X (answer "A"): the title, the right letter, the end panel, the name
-// (when `name` is not empty), a shot of the question, then yes or no.
-std::string game(const std::string& name, const std::string& shot, bool again) {
-  std::string s = "wait 3000\nkey 13\nwait 500\nclick 27 407\nwait 6000\nkey 13\nwait 8000\n";
-  if (!name.empty()) s += "type " + name + "\nkey 13\n";
-  s += "wait 500\nshot " + shot + "\n";
-  s += again ? "click 522 451\n" : "click 595 451\nwait 20000\nkey 13\nwait 1000\nkey 32\n";
-  return s;
-}
-
+// Each replay plays games of the theme X (answer "A"): the title, the right letter, the end
+// panel, the name, a shot of the question, then yes or no.
 struct Session {
   testing_support::TempDir dir;
-  Session() { testing_support::copy_fixture("halloffame/X.TVK", dir.path, "X.TVK"); }
-  void run(const std::string& script, const std::vector<std::string>& args = {}) {
-    const auto r = testing_support::run_quilm(dir.path, script, args);
+  void run(const std::string& replay, const std::vector<std::string>& args = {}) {
+    const auto r = testing_support::run_replay(dir.path, replay, args);
     EXPECT_EQ(r.status, 1) << r.err;
   }
   std::string letras() const { return read_file(dir / "LETRAS"); }
 };
-
-int count_colour(const Image& im, Rgb c, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += im.at(x, y) == c;
-  return n;
-}
 
 // Two games in a row, both entering; then a second run, in Catalan, that reads the table the
 // first one wrote and adds a third name.
@@ -89,14 +73,14 @@ TEST(HallOfFameReplay, NamesEnterAndTheNextRunReadsThem) {
   Session s;
   const std::string nonyo = pad("\xa5o\xa4o ");  // "Ñoño ", ç and é ignored
   const std::string pep = pad("Pep");
-  s.run(game("Ñoño çé", "g1.png", true) + game("Pep", "g2.png", false));
+  s.run("halloffame_two_games");
   std::string file = s.letras();
   ASSERT_EQ(file.size(), 270u);
   const int s1 = score_of(file, nonyo), s2 = score_of(file, pep);
   const auto after_first = enter(enter(blank_rows(), nonyo, s1), pep, s2);
   EXPECT_EQ(file, bytes_of(after_first));
 
-  s.run(game("Joan", "g3.png", false), {"CAT"});
+  s.run("halloffame_next_run", {"CAT"});
   file = s.letras();
   const int s3 = score_of(file, pad("Joan"));
   EXPECT_EQ(file, bytes_of(enter(after_first, pad("Joan"), s3)));
@@ -107,13 +91,14 @@ TEST(HallOfFameReplay, NamesEnterAndTheNextRunReadsThem) {
   const Image cat = testing_support::read_png(s.dir / "g3.png");
   for (const Image* im : {&cas, &cat}) {
     const Rgb red = im->at(0, 0);
-    EXPECT_GT(count_colour(*im, red, 120, 90, 260, 134), 100) << "names in rows 0 and 1";
-    EXPECT_EQ(count_colour(*im, red, 120, 190, 400, 284), 0) << "rows 4 to 7 hold no name";
-    EXPECT_GT(count_colour(*im, red, 420, 90, 476, 334), 300) << "the ten scores";
-    EXPECT_GT(count_colour(*im, red, 190, 45, 470, 80), 100) << "the heading";
+    EXPECT_GT(testing_support::comptar(*im, red, 120, 90, 260, 134), 100) << "names in rows 0 and 1";
+    EXPECT_EQ(testing_support::comptar(*im, red, 120, 190, 400, 284), 0) << "rows 4 to 7 hold no name";
+    EXPECT_GT(testing_support::comptar(*im, red, 420, 90, 476, 334), 300) << "the ten scores";
+    EXPECT_GT(testing_support::comptar(*im, red, 190, 45, 470, 80), 100) << "the heading";
   }
   const int joan = static_cast<int>(file.find(pad("Joan")) / 27);
-  EXPECT_GT(count_colour(cat, cat.at(0, 0), 120, 90 + 25 * joan, 260, 109 + 25 * joan), 50) << "Joan's row";
+  EXPECT_GT(testing_support::comptar(cat, cat.at(0, 0), 120, 90 + 25 * joan, 260, 109 + 25 * joan), 50)
+      << "Joan's row";
   int differ = 0;
   for (int y = 45; y < 80; ++y)
     for (int x = 190; x < 470; ++x) differ += !(cas.at(x, y) == cat.at(x, y));
@@ -131,7 +116,7 @@ TEST(HallOfFameReplay, AScoreThatDoesNotEnter) {
   std::vector<Row> high;
   for (int i = 0; i < 10; ++i) high.push_back({pad("Top" + std::to_string(i)), text3(999 - 10 * i)});
   testing_support::write_file(s.dir / "LETRAS", bytes_of(high));
-  s.run(game("Intrus", "g.png", false));
+  s.run("halloffame_no_entry");
   EXPECT_EQ(s.letras(), bytes_of(high));
 }
 
@@ -140,10 +125,7 @@ TEST(HallOfFameReplay, AScoreThatDoesNotEnter) {
 TEST(HallOfFameReplay, NewFileAndALostGame) {
   Session s;
   // Ten clicks on B (not in the answer) fill the disc; no name is asked.
-  std::string script = "wait 3000\nkey 13\nwait 500\n";
-  for (int i = 0; i < 10; ++i) script += "click 72 407\nwait 1500\n";
-  script += "wait 6000\nkey 13\nwait 8000\ntype Ningu\nkey 13\nwait 500\nclick 595 451\nwait 20000\nkey 13\nwait 1000\nkey 32\n";
-  s.run(script);
+  s.run("halloffame_lost_game");
   EXPECT_EQ(s.letras(), bytes_of(blank_rows()));
 }
 

@@ -1,4 +1,5 @@
-// Each shipped theme played through once by the real program: start, every letter key, end panel, hall of fame.
+// Each shipped theme played through once by the real program: start, every letter key, end panel, hall of
+// fame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,21 +23,6 @@ std::vector<fs::path> shipped_themes() {
   return v;
 }
 
-// Starts the game, clicks the 28 letter keys in keyboard order, takes the end panel with a key
-// and shoots the screen at the end panel and at the hall of fame. After each key a click on the
-// vowel notice's "Seguir" button closes the notice if the key brought it up; anywhere else in a
-// game that spot is inert.
-std::string play_every_key() {
-  std::string s = "wait 1500\nkey 13\nwait 3000\n";
-  for (int row = 0; row < 2; ++row)
-    for (int col = 0; col < 14; ++col) {
-      s += "click " + std::to_string(27 + 45 * col) + " " + std::to_string(row == 0 ? 407 : 452) + "\n";
-      s += "wait 2500\nclick 320 260\nwait 500\n";
-    }
-  s += "shot end.png\nkey 13\nwait 8000\nshot hall.png\n";
-  return s;
-}
-
 std::string test_name(const ::testing::TestParamInfo<fs::path>& info) {
   std::string n = info.param.stem().string();
   for (char& c : n)
@@ -50,7 +36,11 @@ class ThemesShippedReplay : public ::testing::TestWithParam<fs::path> {};
 TEST_P(ThemesShippedReplay, OneAnswerPlaysToTheHallOfFame) {
   testing_support::TempDir dir;
   fs::copy_file(GetParam(), dir / GetParam().filename().string());
-  const auto r = testing_support::run_quilm(dir.path, play_every_key());
+  // The replay every_key starts the game, clicks the 28 letter keys in keyboard order, takes the
+  // end panel with a key and shoots the screen at the end panel and at the hall of fame. After
+  // each key a click on the vowel notice's "Seguir" button closes the notice if the key brought
+  // it up; anywhere else in a game that spot is inert.
+  const auto r = testing_support::run_replay(dir.path, "every_key");
   ASSERT_EQ(r.status, 3) << r.err;
 
   // Ten wrong letters fill the disc, so by the last key the game is over and its panel is up.
@@ -65,6 +55,7 @@ TEST_P(ThemesShippedReplay, OneAnswerPlaysToTheHallOfFame) {
       << "no paper scroll: " << int(paper.r) << "," << int(paper.g) << "," << int(paper.b);
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesShipped, ThemesShippedReplay, ::testing::ValuesIn(shipped_themes()), test_name);
+INSTANTIATE_TEST_SUITE_P(ThemesShipped, ThemesShippedReplay, ::testing::ValuesIn(shipped_themes()),
+                         test_name);
 
 }  // namespace

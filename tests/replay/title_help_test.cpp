@@ -13,32 +13,14 @@ using testing_support::Rgb;
 
 const Rgb kMagenta = dac_rgb(56, 0, 56), kBlanc = dac_rgb(56, 56, 56), kGroc = dac_rgb(56, 56, 0);
 
-int comptar(const Image& im, Rgb c, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += im.at(x, y) == c;
-  return n;
-}
-
-bool iguals(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if (!(a.at(x, y) == b.at(x, y))) return false;
-  return true;
-}
+using testing_support::comptar;
+using testing_support::iguals;
 
 // Keys typed ahead on page 1 go with the one that turns it; the title screen comes back after
 // page 2 with the same theme, as often as the help is opened.
 TEST(TitleHelpReplay, TwoPagesThenTheTitleScreenAgain) {
   testing_support::TempDir dir;
-  for (const char* n : {"2GUERRA.TVK", "ANIMALS.TVK", "ZOO.TVK"})
-    testing_support::copy_fixture(std::string("themes/") + n, dir.path, n);
-  std::string script =
-      "wait 1000\nclick 387 194\nwait 1000\nshot t1.png\n"
-      "click 72 340\nwait 500\nshot p1.png\nkey 97 98 99\nwait 500\nshot p2.png\nkey 120\nwait 1500\nshot t2.png\n";
-  for (int i = 0; i < 3; ++i) script += "click 72 340\nwait 500\nkey 120\nwait 500\nkey 120\nwait 1500\n";
-  script += "shot t3.png\n";
-  const auto r = testing_support::run_quilm(dir.path, script);
+  const auto r = testing_support::run_replay(dir.path, "title_help");
   EXPECT_EQ(r.status, 3) << r.err << r.out;
 
   const Image t1 = testing_support::read_png(dir / "t1.png"), p1 = testing_support::read_png(dir / "p1.png"),

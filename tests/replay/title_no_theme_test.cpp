@@ -8,7 +8,7 @@ namespace {
 TEST(TitleNoThemeReplay, FatalErrorScreenNamesEightSpaces) {
   testing_support::TempDir dir;
   testing_support::write_file(dir / "NOTES.TXT", "not a theme\n");
-  const auto r = testing_support::run_quilm(dir.path, "key 120\n");
+  const auto r = testing_support::run_replay(dir.path, "title_no_theme");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.out.find("El archivo --->         .TVK"), std::string::npos) << r.out;
 }

@@ -15,33 +15,16 @@ using testing_support::Rgb;
 const Rgb kNegre = dac_rgb(0, 0, 0), kBlau = dac_rgb(0, 0, 38), kGris = dac_rgb(38, 38, 38),
           kVermell = dac_rgb(36, 0, 0), kBlauClar = dac_rgb(0, 0, 56), kCianClar = dac_rgb(0, 56, 56),
           kGroc = dac_rgb(56, 56, 0), kBlanc = dac_rgb(56, 56, 56);
-const Rgb kLletres[6] = {dac_rgb(22, 22, 22), dac_rgb(0, 0, 56),  dac_rgb(0, 56, 0),
+const Rgb kLletres[6] = {dac_rgb(22, 22, 22), dac_rgb(0, 0, 56), dac_rgb(0, 56, 0),
                          dac_rgb(0, 56, 56),  dac_rgb(56, 0, 0), dac_rgb(56, 0, 56)};
 
-int comptar(const Image& im, Rgb c, int x0, int y0, int x1, int y1) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += im.at(x, y) == c;
-  return n;
-}
-
-bool iguals(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if (!(a.at(x, y) == b.at(x, y))) return false;
-  return true;
-}
-
-void temes(const testing_support::TempDir& dir) {
-  for (const char* n : {"2GUERRA.TVK", "ANIMALS.TVK", "ZOO.TVK"})
-    testing_support::copy_fixture(std::string("themes/") + n, dir.path, n);
-}
+using testing_support::comptar;
+using testing_support::iguals;
 
 // The title screen comes up whole: the word in colours 8 on, the key box, the chooser.
 TEST(TitleReplay, ShowsTheTitleScreen) {
   testing_support::TempDir dir;
-  temes(dir);
-  const auto r = testing_support::run_quilm(dir.path, "wait 1000\nshot t.png\n");
+  const auto r = testing_support::run_replay(dir.path, "title_screen");
   EXPECT_EQ(r.status, 3) << r.err;
   const Image im = testing_support::read_png(dir / "t.png");
   // "LETRAS": letter i centred at x = 239 + 32 i, its bottom at y = 56, in colour 8 + i.
@@ -69,17 +52,43 @@ TEST(TitleReplay, ShowsTheTitleScreen) {
 // The up arrow shows the next theme's description and name; the down arrow brings both back.
 TEST(TitleReplay, ArrowsStepThroughThemes) {
   testing_support::TempDir dir;
-  temes(dir);
-  const auto r = testing_support::run_quilm(
-      dir.path, "wait 1000\nshot a.png\nclick 387 194\nwait 1000\nshot b.png\nclick 242 194\nwait 1000\nshot c.png\n");
+  const auto r = testing_support::run_replay(dir.path, "title_arrows");
   EXPECT_EQ(r.status, 3) << r.err;
   const Image a = testing_support::read_png(dir / "a.png"), b = testing_support::read_png(dir / "b.png"),
               c = testing_support::read_png(dir / "c.png");
-  EXPECT_FALSE(iguals(a, b, 0, 100, 639, 175));   // another description
+  EXPECT_FALSE(iguals(a, b, 0, 100, 639, 175));    // another description
   EXPECT_FALSE(iguals(a, b, 261, 183, 369, 203));  // another name
   EXPECT_GE(comptar(b, kGroc, 100, 135, 540, 165), 100);
   EXPECT_TRUE(iguals(a, c, 0, 100, 639, 175));
   EXPECT_TRUE(iguals(a, c, 261, 183, 369, 203));
+}
+
+// With --keyboard, Right and Left step the theme as the arrow buttons do (the same name and
+// description), F1 opens the help, Enter starts the game. Without it, the first key starts.
+TEST(TitleReplay, KeyboardStepsThemesOpensHelpAndStarts) {
+  testing_support::TempDir clics, tecles, sense;
+  ASSERT_EQ(testing_support::run_replay(clics.path, "title_arrows").status, 3);
+  const auto r = testing_support::run_replay(tecles.path, "comfort_keyboard_title", {"--keyboard"});
+  EXPECT_EQ(r.status, 3) << r.err;
+  for (const char* n : {"a.png", "b.png", "c.png"}) {
+    SCOPED_TRACE(n);
+    const Image c = testing_support::read_png(clics / n), t = testing_support::read_png(tecles / n);
+    EXPECT_TRUE(iguals(c, t, 0, 100, 639, 175));    // the description
+    EXPECT_TRUE(iguals(c, t, 230, 182, 400, 207));  // the selector, its buttons raised again
+  }
+  const Image p1 = testing_support::read_png(tecles / "p1.png"),
+              t = testing_support::read_png(tecles / "t.png"),
+              joc = testing_support::read_png(tecles / "joc.png"),
+              a = testing_support::read_png(tecles / "a.png");
+  EXPECT_GE(comptar(p1, dac_rgb(56, 0, 56), 5, 16, 164, 24), 60);  // the help's first heading
+  EXPECT_TRUE(iguals(a, t, 261, 183, 369, 203));                   // back on the title, the first theme
+  EXPECT_GE(comptar(t, kCianClar, 410, 326, 612, 354), 100);       // and its key box
+  EXPECT_EQ(comptar(joc, kCianClar, 410, 326, 612, 354), 0);       // the game: the key box is gone
+  EXPECT_EQ(comptar(joc, kGroc, 100, 135, 540, 165), 0);
+  // Comfort off: the right arrow's first code starts the game at once.
+  EXPECT_EQ(testing_support::run_replay(sense.path, "comfort_keyboard_title").status, 3);
+  const Image b = testing_support::read_png(sense / "b.png");
+  EXPECT_EQ(comptar(b, kCianClar, 410, 326, 612, 354), 0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp850.h"
+#include "platform/graphics.h"
 #include "support/support.h"
 
 namespace {
@@ -31,8 +33,7 @@ TEST(ToolkitReplay, SmallHeapShowsTheMemoryErrorScreen) {
   };
   for (const auto& c : casos) {
     testing_support::TempDir dir;
-    testing_support::copy_fixture("toolkit/EINES.TVK", dir.path, "EINES.TVK");
-    const auto r = testing_support::run_quilm(dir.path, "heap 3000\nwait 60000\nkey 13\n", c.args);
+    const auto r = testing_support::run_replay(dir.path, "toolkit_small_heap", c.args);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_EQ(r.out, c.text);
   }
@@ -42,20 +43,26 @@ TEST(ToolkitReplay, SmallHeapShowsTheMemoryErrorScreen) {
 // waits for a key typed after it is shown, and the program ends with status 1.
 TEST(ToolkitReplay, EscapeThenAbandonarEndsOnTheClosingScreen) {
   testing_support::TempDir dir;
-  testing_support::copy_fixture("toolkit/EINES.TVK", dir.path, "EINES.TVK");
-  const auto r = testing_support::run_quilm(
-      dir.path,
-      "wait 1500\nkey 13\nwait 2000\nkey 27\nwait 1000\nshot dialeg.png\nkey 65\nwait 2000\n"
-      "shot final.png\nwait 3000\nshot encara.png\nkey 32\nwait 100\nmove 0 0\n",
-      {"CAT"});
+  const auto r = testing_support::run_replay(dir.path, "toolkit_escape_abandonar", {"CAT"});
   EXPECT_EQ(r.status, 1) << r.err;
   const auto d = testing_support::read_png(dir / "dialeg.png");
   EXPECT_EQ(d.height, 480);
   EXPECT_EQ(d.at(175, 245), dac_rgb(38, 38, 38));  // a dialog button, in the game's grey
   const auto f = testing_support::read_png(dir / "final.png");
   ASSERT_EQ(f.height, 350);
-  EXPECT_EQ(f.at(0, 0), dac_rgb(42, 0, 0));      // the red frame, in the standard palette
+  EXPECT_EQ(f.at(0, 0), dac_rgb(42, 0, 0));  // the red frame, in the standard palette
   EXPECT_EQ(f.at(639, 349), dac_rgb(42, 0, 0));
+  // The way to the other language names this program's command: the tests run build/quilm.
+  testing_support::fresh_machine("", false);
+  int driver = VGA, mode = VGAMED;
+  initgraph(&driver, &mode, "");
+  settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(15);
+  outtextxy(10, 200, "El programa funciona en llengua castellana amb la instrucció:  quilm CAS"_cp);
+  for (int y = 200; y < 208; ++y)
+    for (int x = 10; x < 640; ++x)
+      ASSERT_EQ(f.at(x, y) == dac_rgb(63, 63, 63), getpixel(x, y) == 15) << x << "," << y;
   // Still there after three seconds: only the key typed at the end closes it.
   const auto e = testing_support::read_png(dir / "encara.png");
   EXPECT_EQ(e.rgb, f.rgb);

@@ -18,14 +18,9 @@ namespace {
 // A game ready to guess, as the game flow leaves it after the layout. `script` drives the mouse.
 void preparar(const char* answer, const char* clue, const std::string& script) {
   testing_support::fresh_machine(script);
+  nova_partida();
   std::strcpy(paraula, answer);
   std::strcpy(descrip, clue);
-  std::memset(paraula_bis, ' ', sizeof paraula_bis);
-  tecles_preses = total = 0;
-  puntc = puntd = puntu = 0;
-  ajuda = 1;
-  ajut = 1;
-  angle = angle1 = 0;
   ini_temps();
   posar_ratlles(234, paraula);
   temps_inicial = dos_time();
@@ -33,9 +28,8 @@ void preparar(const char* answer, const char* clue, const std::string& script) {
 
 // Runs the loop; gives -1 when it returned, or the exit status when the program ended.
 int jugar_fins_al_final() {
-  char lletres_dif[30];
   try {
-    jugar(lletres_dif);
+    jugar();
   } catch (const machine::ProgramExit& e) {
     return e.status;
   }
@@ -59,7 +53,9 @@ TEST(Joc, ValueOfALetterFromTheDistinctLetters) {
   } cases[] = {
       {"ABCDEFG", 7, 7, 5},
       {"CAP CAP CAP", 16, 3, 6},
-      {"ABC\x80" "DEFGHIJKLMN\xA5OPQRSTUVWXYZ", 1, 28, 23},
+      {"ABC\x80"
+       "DEFGHIJKLMN\xA5OPQRSTUVWXYZ",
+       1, 28, 23},
       {"L'\xB7NEC", 12, 4, 3},
       {"1992, 2000!", 0, 0, 0},
       {"", 0, 0, 0},
@@ -68,28 +64,39 @@ TEST(Joc, ValueOfALetterFromTheDistinctLetters) {
     SCOPED_TRACE(c.answer);
     preparar(c.answer, "", "wait 1000\nmove 1 1\n");
     if (c.dif > 0) angle = 400;  // a full disc: one pass only
-    char lletres_dif[30] = "XXXXXXXXXXXXXXXXXXXXXXXXXXXXX";
-    jugar(lletres_dif);
+    jugar();
     EXPECT_EQ(valor_de_lletres, c.valor);
-    EXPECT_EQ(static_cast<int>(std::strlen(lletres_dif)), c.dif);
     EXPECT_EQ(consonant, c.consonants);
     EXPECT_EQ(v_t, 0);
   }
 }
 
-TEST(Joc, DistinctLettersInOrderOfFirstOccurrence) {
+TEST(Joc, RepeatedLettersCountOnce) {
   preparar("LA CASA", "", "wait 1000\nmove 1 1\n");
   angle = 400;
-  char lletres_dif[30];
-  jugar(lletres_dif);
-  EXPECT_STREQ(lletres_dif, "LACS");
-  EXPECT_EQ(valor_de_lletres, 12);
+  jugar();
+  EXPECT_EQ(valor_de_lletres, 12);  // L, A, C, S
+}
+
+// A new game forgets the last one: letters, points, disc, clue and the clue's time speed.
+TEST(Joc, NovaPartidaForgetsTheLastGame) {
+  std::strcpy(paraula_bis, "PERA");
+  tecles_preses = total = v_t = 4;
+  puntc = puntd = puntu = 9;
+  ajuda = 0;
+  ajut = 2;
+  angle = angle1 = 100;
+  nova_partida();
+  EXPECT_EQ(std::string(paraula_bis, sizeof paraula_bis), std::string(sizeof paraula_bis, ' '));
+  EXPECT_EQ(tecles_preses + total + v_t + puntc + puntd + puntu + angle + angle1, 0);
+  EXPECT_EQ(ajuda, 1);
+  EXPECT_EQ(ajut, 1);
 }
 
 TEST(Joc, WrongAndRepeatedLettersAndTheStrictHitTest) {
   std::string s = "wait 100\n";
-  s += clica(1, 13);  // Z: not in the answer, 36
-  s += clica(1, 13);  // again, 36
+  s += clica(1, 13);                 // Z: not in the answer, 36
+  s += clica(1, 13);                 // again, 36
   s += "click 50 407\nwait 500\n";   // the edge between A and B
   s += "click 27 430\nwait 500\n";   // the edge between the rows
   s += "click 27 385\nwait 500\n";   // the top edge of A
@@ -149,7 +156,7 @@ TEST(Joc, HelpButtonShowsTheClueOnceAndDoublesTime) {
   setfillstyle(SOLID_FILL, 3);
   bar(0, 300, 140, 380);
   aturar_ratoli();
-  desar_p(0, 313, 135, 60, 3, punter, idioma);
+  desar_p(0, 313, 135, 60, 3, punter);
   mostrar_ratoli();
   boto_win(27, 318, 90, 45);
   const std::int32_t inici = dos_time();
@@ -184,9 +191,25 @@ TEST(Joc, AnswerWithoutLettersEndsAfterOnePass) {
 }
 
 TEST(Joc, EscapeIsLookedAtOnEveryPass) {
-  // Escape then "Abandonar" ends the program through the closing screen
-  preparar("LA CASA", "", "wait 500\nkey 27\nwait 1500\nclick 216 255\nwait 500\nkey 13\nwait 500\nkey 13\n" + kFinal);
+  // A key other than Escape is used up by the pass that reads it; Escape on the next pass opens
+  // the dialog at once, over the board; then "Abandonar" ends the program through the closing
+  // screen.
+  testing_support::TempDir dir;
+  const std::string shot = (dir / "dialeg.png").string();
+  preparar("LA CASA", "",
+           "wait 500\nkey 120 27\nwait 400\nshot " + shot +
+               "\nwait 1100\nclick 216 255\nwait 500\nkey 13\nwait 500\nkey 13\n" + kFinal);
   EXPECT_EQ(jugar_fins_al_final(), 1);
+  const auto d = testing_support::read_png(shot);
+  ASSERT_EQ(d.height, 480);
+  const auto& dac = machine::state().video.dac;  // the closing screen's standard colours, as the game's here
+  auto color = [&](int i) {
+    const auto* c = dac[kPaletteRegister[i]];
+    return testing_support::dac_rgb(c[0], c[1], c[2]);
+  };
+  EXPECT_EQ(d.at(216, 245), color(7));  // the two buttons
+  EXPECT_EQ(d.at(422, 245), color(7));
+  EXPECT_EQ(d.at(165, 210), color(1));  // the box
 }
 
 // A pixel of the disc at `deg` degrees of the ellipse's own angle (counter-clockwise from

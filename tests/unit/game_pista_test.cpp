@@ -20,7 +20,7 @@ void amb_pista(const std::string& clue, const std::string& script = "") {
   setfillstyle(SOLID_FILL, 3);
   bar(0, 300, 140, 380);
   aturar_ratoli();
-  desar_p(0, 313, 135, 60, 3, punter, idioma);
+  desar_p(0, 313, 135, 60, 3, punter);
   mostrar_ratoli();
   boto_win(27, 318, 90, 45);
   std::strcpy(descrip, clue.c_str());
@@ -85,7 +85,8 @@ TEST(Pista, LongCluesOnTwoLines) {
   } cases[] = {
       {"comma at 70, not shown", std::string(70, 'X') + ",YYYY", 70},
       {"hyphen at 75, not shown", std::string(75, 'X') + "-YYYYYYY", 75},
-      {"the last space at 75 or below", std::string(30, 'X') + " " + std::string(20, 'X') + " " + std::string(30, 'Y'), 51},
+      {"the last space at 75 or below",
+       std::string(30, 'X') + " " + std::string(20, 'X') + " " + std::string(30, 'Y'), 51},
       {"nowhere to cut: after the 75th", std::string(80, 'X'), 75},
       {"exactly 75", std::string(40, 'X') + " " + std::string(34, 'Y'), 40},
   };

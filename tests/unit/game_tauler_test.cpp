@@ -12,12 +12,10 @@
 
 namespace {
 
-void nova_partida(const char* answer) {
+void preparar(const char* answer) {
   testing_support::fresh_machine();
+  nova_partida();
   std::strcpy(paraula, answer);
-  std::memset(paraula_bis, ' ', sizeof paraula_bis);
-  tecles_preses = 0;
-  total = 0;
 }
 
 int comptar(int x0, int y0, int x1, int y1, unsigned color) {
@@ -43,17 +41,22 @@ TEST(Tauler, LayoutCutsLinesAtSpaces) {
       {"space at 19", "ABCDEFGHIJKLMNOPQRS TUV", {"ABCDEFGHIJKLMNOPQRS", "TUV"}, ""},
       {"last space wins", "AB CD EFGHIJKLMNOPQRSTU", {"AB CD", "EFGHIJKLMNOPQRSTU"}, ""},
       {"long word", "ABCDEFGHIJKLMNOPQRSTUVW", {"ABCDEFGHIJKLMNOPQRS", "TUVW"}, ""},
-      {"long word after a short one", "AB CDEFGHIJKLMNOPQRSTUVWXYZ",
-       {"AB", "CDEFGHIJKLMNOPQRSTU", "VWXYZ"}, ""},
-      {"three lines", "UNA FRASE PROU LLARGA PER OCUPAR TRES LINIES",
-       {"UNA FRASE PROU", "LLARGA PER OCUPAR", "TRES LINIES"}, ""},
-      {"4th line cut", "AAAAAAAAAAAAAAAAAA BBBBBBBBBBBBBBBBBB CCCCCCCCCCCCCCCCCC " + d20,
+      {"long word after a short one",
+       "AB CDEFGHIJKLMNOPQRSTUVWXYZ",
+       {"AB", "CDEFGHIJKLMNOPQRSTU", "VWXYZ"},
+       ""},
+      {"three lines",
+       "UNA FRASE PROU LLARGA PER OCUPAR TRES LINIES",
+       {"UNA FRASE PROU", "LLARGA PER OCUPAR", "TRES LINIES"},
+       ""},
+      {"4th line cut",
+       "AAAAAAAAAAAAAAAAAA BBBBBBBBBBBBBBBBBB CCCCCCCCCCCCCCCCCC " + d20,
        {"AAAAAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBBBBB", "CCCCCCCCCCCCCCCCCC", d20.substr(0, 19)},
        "AAAAAAAAAAAAAAAAAA BBBBBBBBBBBBBBBBBB CCCCCCCCCCCCCCCCCC " + d20.substr(0, 19)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nom);
-    nova_partida(c.answer.c_str());
+    preparar(c.answer.c_str());
     posar_ratlles(234, paraula);
     const char* lines[4] = {text1, text2, text3, text4};
     EXPECT_EQ(linies_tauler(), static_cast<int>(c.lines.size()));
@@ -71,7 +74,7 @@ TEST(Tauler, CellAndDashComeFromTheStrokedFont) {
 }
 
 TEST(Tauler, DashesOnlyUnderLetters) {
-  nova_partida("LA CASA");
+  preparar("LA CASA");
   posar_ratlles(234, paraula);
   const int x0 = 325 - 7 * 32 / 2;  // 213
   for (int i = 0; i < 7; ++i) {
@@ -85,7 +88,7 @@ TEST(Tauler, DashesOnlyUnderLetters) {
 }
 
 TEST(Tauler, DashesOfEachLineAtItsOffset) {
-  nova_partida("UNA FRASE PROU LLARGA PER OCUPAR TRES LINIES");
+  preparar("UNA FRASE PROU LLARGA PER OCUPAR TRES LINIES");
   posar_ratlles(234, paraula);
   // line 1 "UNA FRASE PROU" (14): x0 = 325 - 224 = 101, base 184; line 3 "TRES LINIES" (11): 149, 284
   EXPECT_EQ(comptar(101, 184, 121, 186, 15), 63);
@@ -94,7 +97,7 @@ TEST(Tauler, DashesOfEachLineAtItsOffset) {
 }
 
 TEST(Tauler, VowelBookkeepingIgnoresAccentedLetters) {
-  nova_partida("L'\xB7NEC I LA CASA");  // À is 0xB7
+  preparar("L'\xB7NEC I LA CASA");  // À is 0xB7
   posar_ratlles(234, paraula);
   EXPECT_EQ(vocal, 5);  // E I A A A
   EXPECT_EQ(v_a, 1);
@@ -105,7 +108,7 @@ TEST(Tauler, VowelBookkeepingIgnoresAccentedLetters) {
 }
 
 TEST(Tauler, NonLettersWrittenAtOnceInColour12) {
-  nova_partida("L'\xB7NEC");
+  preparar("L'\xB7NEC");
   posar_ratlles(234, paraula);
   posar_simbols(paraula, 0);
   const int x0 = 325 - 6 * 32 / 2;  // 229
@@ -120,9 +123,9 @@ TEST(Tauler, NonLettersWrittenAtOnceInColour12) {
 }
 
 TEST(Tauler, RevealRecordsEveryPlace) {
-  nova_partida("BANANA \x80\xA5");
+  preparar("BANANA \x80\xA5");
   posar_ratlles(234, paraula);
-  consonant = 5;  // B N N Ç Ñ
+  consonant = 5;   // B N N Ç Ñ
   posar_ll(0, 0);  // A
   EXPECT_EQ(total, 3);
   EXPECT_EQ(tecles_preses, 3);
@@ -143,10 +146,10 @@ TEST(Tauler, RevealRecordsEveryPlace) {
 }
 
 TEST(Tauler, RevealOnTwoLinesWritesAtTheirOffsets) {
-  nova_partida("ABCDEFGHIJKL MNOPQRSTUVWX");
+  preparar("ABCDEFGHIJKL MNOPQRSTUVWX");
   posar_ratlles(234, paraula);
-  posar_ll(0, 0);   // A, line 1 cell 0
-  posar_ll(0, 13);  // M, line 2 cell 0
+  posar_ll(0, 0);                    // A, line 1 cell 0
+  posar_ll(0, 13);                   // M, line 2 cell 0
   const int x0 = 325 - 12 * 32 / 2;  // both lines hold 12: 133
   EXPECT_GT(comptar(x0 - 6, 170, x0 + 26, 206, 12), 0);
   EXPECT_EQ(comptar(x0 - 6, 207, x0 + 26, 219, 12), 0);
@@ -157,7 +160,7 @@ TEST(Tauler, RevealOnTwoLinesWritesAtTheirOffsets) {
 TEST(Tauler, FinalRevealOfALongAnswerStaysInTheRecord) {
   const std::string l = "ABCDEFGHIJKLMNOPQRS";
   const std::string answer = l + " " + l + " " + l + " " + l;  // 76 letters on four lines
-  nova_partida(answer.c_str());
+  preparar(answer.c_str());
   posar_ratlles(234, paraula);
   mostrar_text();  // as if every letter had been found
   mostrar_text();  // and the end of the game shows them all again

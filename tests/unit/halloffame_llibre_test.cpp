@@ -166,7 +166,7 @@ TEST(HallOfFameTable, ReadsFilesAsWritten) {
     testing_support::fresh_machine("wait 300\nkey 13\n");
     clear_table();
     write_file("LETRAS", c.file);
-    actualitzar_llibre("LETRAS", "BE", c.pc, c.pd, c.pu);
+    actualitzar_llibre("LETRAS", c.pc, c.pd, c.pu);
     const auto rows = table_rows();
     for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rows[i], c.rows[i]) << "row " << i;
     EXPECT_EQ(read_file("LETRAS"), c.written);
@@ -180,7 +180,7 @@ TEST(HallOfFameTable, RowsTheFileLacksKeepTheTable) {
   for (int i = 0; i < 10; ++i) set_row(i, pad("Old" + std::to_string(i)), score_text(50 - i));
   const std::string two = record("New0", 300) + record("New1", 200);
   write_file("LETRAS", two);
-  actualitzar_llibre("LETRAS", "BC", 0, 0, 0);
+  actualitzar_llibre("LETRAS", 0, 0, 0);
   std::string expected = two;
   for (int i = 2; i < 10; ++i) expected += record("Old" + std::to_string(i), 50 - i);
   EXPECT_EQ(read_file("LETRAS"), expected);
@@ -195,7 +195,7 @@ TEST(HallOfFameTable, BinaryJunkIsReadWithinBounds) {
     std::string junk(50 + round * 23, '\0');
     for (char& ch : junk) ch = static_cast<char>(gen());
     write_file("LETRAS", junk);
-    actualitzar_llibre("LETRAS", "BE", 0, 0, 0);
+    actualitzar_llibre("LETRAS", 0, 0, 0);
     for (const arx& r : arxiu) {
       EXPECT_LE(std::strlen(r.nom), 24u);
       EXPECT_LE(std::strlen(r.punts), 3u);
@@ -209,7 +209,7 @@ TEST(HallOfFameTable, BinaryJunkIsReadWithinBounds) {
 TEST(HallOfFameFile, CreatesTenBlankRecords) {
   InDir d;
   testing_support::fresh_machine();
-  obrir_o_crear("LETRAS", "BE");
+  obrir_o_crear("LETRAS");
   const std::string bytes = read_file("LETRAS");
   EXPECT_EQ(bytes.size(), 270u);
   EXPECT_EQ(bytes, blank_file());
@@ -221,7 +221,7 @@ TEST(HallOfFameFile, LeavesAnExistingFileAlone) {
     InDir d;
     testing_support::fresh_machine();
     write_file("LETRAS", content);
-    obrir_o_crear("LETRAS", "BE");
+    obrir_o_crear("LETRAS");
     EXPECT_EQ(read_file("LETRAS"), content);
   }
 }
@@ -230,17 +230,17 @@ TEST(HallOfFameFile, ADirectoryNamedLetrasCannotBeUsed) {
   InDir d;
   fs::create_directory("LETRAS");
   testing_support::fresh_machine("key 13\n");
-  expect_file_error([] { obrir_o_crear("LETRAS", "BE"); });
+  expect_file_error([] { obrir_o_crear("LETRAS"); });
   EXPECT_TRUE(fs::is_directory("LETRAS"));
   EXPECT_FALSE(fs::exists("LETRAS.new"));
   testing_support::fresh_machine("key 13\n");
-  expect_file_error([] { actualitzar_llibre("LETRAS", "BC", 1, 0, 0); });
+  expect_file_error([] { actualitzar_llibre("LETRAS", 1, 0, 0); });
 }
 
 TEST(HallOfFameFile, AMissingFileAtTheEndOfAGameIsFatal) {
   InDir d;
   testing_support::fresh_machine("key 13\n");
-  expect_file_error([] { actualitzar_llibre("LETRAS", "BE", 1, 0, 0); });
+  expect_file_error([] { actualitzar_llibre("LETRAS", 1, 0, 0); });
   EXPECT_FALSE(fs::exists("LETRAS"));
 }
 
@@ -262,7 +262,7 @@ TEST(HallOfFameFile, WritesTheNewTableOverTheOld) {
   write_file("LETRAS", old_table());
   fs::permissions("LETRAS", fs::perms::owner_read);  // a read-only file is replaced all the same
   fill_new_table();
-  guardar_dades("LETRAS", "BE");
+  guardar_dades("LETRAS");
   std::string expected;
   for (int i = 0; i < 10; ++i) expected += record("New" + std::to_string(i), 500 - i);
   EXPECT_EQ(read_file("LETRAS"), expected);
@@ -275,7 +275,7 @@ TEST(HallOfFameFile, ScratchFileCannotBeCreated) {
   fs::create_directory("LETRAS.new");
   testing_support::fresh_machine("key 13\n");
   fill_new_table();
-  expect_file_error([] { guardar_dades("LETRAS", "BE"); });
+  expect_file_error([] { guardar_dades("LETRAS"); });
   EXPECT_EQ(read_file("LETRAS"), old_table());
 }
 
@@ -286,7 +286,7 @@ TEST(HallOfFameFile, FullDiskLeavesTheOldTable) {
   fs::create_symlink("/dev/full", "LETRAS.new");
   testing_support::fresh_machine("key 13\n");
   fill_new_table();
-  expect_file_error([] { guardar_dades("LETRAS", "BE"); });
+  expect_file_error([] { guardar_dades("LETRAS"); });
   EXPECT_EQ(read_file("LETRAS"), old_table());
   EXPECT_FALSE(fs::exists(fs::symlink_status("LETRAS.new"))) << "the scratch file is left behind";
 }
@@ -297,7 +297,7 @@ TEST(HallOfFameFile, FailedRenameRemovesTheScratchFile) {
   write_file("LETRAS/keep", "x");  // a directory that is not empty cannot be renamed over
   testing_support::fresh_machine("key 13\n");
   fill_new_table();
-  expect_file_error([] { guardar_dades("LETRAS", "BC"); });
+  expect_file_error([] { guardar_dades("LETRAS"); });
   EXPECT_EQ(read_file("LETRAS/keep"), "x");
   EXPECT_FALSE(fs::exists("LETRAS.new"));
 }
@@ -311,7 +311,7 @@ TEST(HallOfFameFile, ReadOnlyDirectory) {
     fs::permissions(".", read_only);
     testing_support::fresh_machine("key 13\n");
     fill_new_table();
-    expect_file_error([] { guardar_dades("LETRAS", "BE"); });
+    expect_file_error([] { guardar_dades("LETRAS"); });
     EXPECT_EQ(read_file("LETRAS"), old_table());
     fs::permissions(".", fs::perms::owner_all);
   }
@@ -320,7 +320,7 @@ TEST(HallOfFameFile, ReadOnlyDirectory) {
     InDir d;
     fs::permissions(".", read_only);
     testing_support::fresh_machine("key 13\n");
-    expect_file_error([] { obrir_o_crear("LETRAS", "BE"); });
+    expect_file_error([] { obrir_o_crear("LETRAS"); });
     EXPECT_FALSE(fs::exists("LETRAS"));
     fs::permissions(".", fs::perms::owner_all);
   }

@@ -7,6 +7,7 @@
 #include "halloffame/llibre.h"
 #include "platform/machine.h"
 #include "support/support.h"
+#include "toolkit/varis.h"
 
 namespace {
 
@@ -15,12 +16,14 @@ int pixel(int x, int y) { return machine::state().video.pixels[y * machine::kWid
 // Dot spacing by row and by column, as ranges of the picture.
 int row_spacing(int r) {
   if (r <= 1) return 1;
-  if (r < 240) return r <= 35 ? 2 : r <= 69 ? 3 : r <= 103 ? 4 : r <= 138 ? 5 : r <= 172 ? 6 : r <= 206 ? 7 : 8;
+  if (r < 240)
+    return r <= 35 ? 2 : r <= 69 ? 3 : r <= 103 ? 4 : r <= 138 ? 5 : r <= 172 ? 6 : r <= 206 ? 7 : 8;
   return r >= 445 ? 2 : r >= 411 ? 3 : r >= 377 ? 4 : r >= 342 ? 5 : r >= 308 ? 6 : r >= 274 ? 7 : 8;
 }
 int column_spacing(int k) {
   if (k == 1) return 1;
-  if (k < 320) return k <= 46 ? 2 : k <= 92 ? 3 : k <= 138 ? 4 : k <= 183 ? 5 : k <= 229 ? 6 : k <= 275 ? 7 : 8;
+  if (k < 320)
+    return k <= 46 ? 2 : k <= 92 ? 3 : k <= 138 ? 4 : k <= 183 ? 5 : k <= 229 ? 6 : k <= 275 ? 7 : 8;
   return k >= 594 ? 2 : k >= 548 ? 3 : k >= 502 ? 4 : k >= 457 ? 5 : k >= 411 ? 6 : k >= 365 ? 7 : 8;
 }
 
@@ -50,16 +53,16 @@ TEST(Scroll, BackgroundDots) {
 
 TEST(Scroll, PaperTacksEdgesAndHeading) {
   std::vector<int> heading[2];
-  const char* idiomes[2] = {"BC", "BE"};
   for (int l = 0; l < 2; ++l) {
     testing_support::fresh_machine();
-    obrir_papir(idiomes[l]);
+    llengua = static_cast<Llengua>(l);
+    obrir_papir();
     EXPECT_EQ(pixel(320, 216), 15);  // the sheet
     EXPECT_EQ(pixel(320, 30), 15);   // the upper roll
     EXPECT_EQ(pixel(320, 400), 15);  // the lower roll
     for (int x : {137, 487})
       for (int y : {61, 370}) EXPECT_EQ(pixel(x, y), 7) << x << "," << y;  // the tacks
-    EXPECT_EQ(pixel(90, 200), 6);   // the left edge, 3 pixels wide
+    EXPECT_EQ(pixel(90, 200), 6);                                          // the left edge, 3 pixels wide
     EXPECT_EQ(pixel(89, 230), 6);
     EXPECT_EQ(pixel(490, 216), 6);  // the right edge
     EXPECT_EQ(pixel(41, 217), 8);   // the background beside the paper, between dots
@@ -74,7 +77,7 @@ TEST(Scroll, PaperTacksEdgesAndHeading) {
 
 TEST(Scroll, TableRowsOnThePaper) {
   testing_support::fresh_machine();
-  obrir_papir("BE");
+  obrir_papir();
   for (arx& r : arxiu) {
     std::snprintf(r.nom, sizeof r.nom, "%-24s", "");
     std::snprintf(r.punts, sizeof r.punts, "000");
@@ -104,20 +107,22 @@ TEST(Scroll, PlayAgainAnswer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    testing_support::fresh_machine("wait 100\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
-    EXPECT_EQ(seguir_jugant("BE"), c.answer);
+    testing_support::fresh_machine("wait 100\nclick " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                                   "\n");
+    EXPECT_EQ(seguir_jugant(), c.answer);
   }
   // A button still held when the question is drawn answers at once.
   testing_support::fresh_machine("move 522 451\ndown\nwait 100\nup\n");
-  EXPECT_EQ(seguir_jugant("BC"), 1);
+  llengua = kCatala;
+  EXPECT_EQ(seguir_jugant(), 1);
 }
 
 TEST(Scroll, QuestionDrawing) {
   std::vector<int> texts[2];
-  const char* idiomes[2] = {"BC", "BE"};
   for (int l = 0; l < 2; ++l) {
     testing_support::fresh_machine("move 300 200\ndown\nwait 100\nup\n");
-    seguir_jugant(idiomes[l]);
+    llengua = static_cast<Llengua>(l);
+    seguir_jugant();
     EXPECT_EQ(pixel(10, 440), 4);
     EXPECT_EQ(pixel(460, 463), 4);
     EXPECT_EQ(pixel(15, 460), 0);

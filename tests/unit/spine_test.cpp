@@ -1,6 +1,8 @@
 // The spine's own rules: the language switch and the final score.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,22 @@ TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
     std::vector<std::string> args;
     int llengua;
   };
-  const Case cases[] = {{{}, 1},         {{"CAS"}, 1}, {{"CATALA"}, 1}, {{"X"}, 1},
-                        {{"CAT"}, 0},    {{"cat"}, 0}, {{"Cat"}, 0},    {{"CAT", "CAS"}, 0},
-                        {{"CA"}, 1},     {{""}, 1}};
+  const Case cases[] = {{{}, 1},
+                        {{"CAS"}, 1},
+                        {{"CATALA"}, 1},
+                        {{"X"}, 1},
+                        {{"CAT"}, 0},
+                        {{"cat"}, 0},
+                        {{"Cat"}, 0},
+                        {{"CAT", "CAS"}, 0},
+                        {{"CA"}, 1},
+                        {{""}, 1},
+                        // a word beginning with "--" is never the language
+                        {{"--keyboard", "CAT"}, 0},
+                        {{"CAT", "--mute"}, 0},
+                        {{"--cat"}, 1},
+                        {{"--CAT", "CAS", "CAT"}, 1},
+                        {{"--", "cat"}, 0}};
   for (const auto& c : cases) {
     std::vector<std::string> store = {"quilm"};
     store.insert(store.end(), c.args.begin(), c.args.end());
@@ -22,7 +37,6 @@ TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
     argv.push_back(nullptr);
     triar_llengua(static_cast<int>(store.size()), argv.data());
     EXPECT_EQ(llengua, c.llengua) << (c.args.empty() ? "(none)" : c.args[0]);
-    EXPECT_STREQ(idioma, c.llengua == 0 ? "BC" : "BE");
   }
 }
 
@@ -48,4 +62,48 @@ TEST(SpineScore, PointsPlusTheFreeDegreesOrNothingForAFullDisc) {
     EXPECT_LE(puntd, 9);
     EXPECT_LE(puntu, 9);
   }
+}
+
+// The settings file: each comfort by name, yes or no in any case, comments after "#"; every
+// other line is ignored. The options turn comforts on in addition, wherever they stand.
+TEST(SpineComforts, SettingsFileAndOptions) {
+  struct Case {
+    std::string conf;
+    std::vector<std::string> args;
+    bool teclat, provades, silenci;
+  };
+  const Case cases[] = {
+      {"", {}, false, false, false},
+      {"keyboard = yes\nshow-tried = yes\nmute = yes\n", {}, true, true, true},
+      {"keyboard=YES\r\nshow-tried =no\r\n", {}, true, false, false},
+      {"mute = yes   # no sound\n", {}, false, false, true},
+      {"# mute = yes\nmute = maybe\nmute yes\nMUTE = yes\nsound = no\n[comforts]\n", {}, false, false, false},
+      {"keyboard = yes\nkeyboard = no\n", {}, false, false, false},
+      {"keyboard = no\n", {"CAT", "--keyboard"}, true, false, false},
+      {"", {"--show-tried", "CAT", "--mute", "--loud"}, false, true, true},
+      {"", {"-mute", "mute", "--Mute"}, false, false, false},
+  };
+  const std::string fitxer = ::testing::TempDir() + "quilm_test.conf";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conf);
+    {
+      std::ofstream f(fitxer, std::ios::binary);
+      f << c.conf;
+    }
+    comoditats = Comoditats{};
+    EXPECT_TRUE(llegir_configuracio(fitxer.c_str()));
+    std::vector<std::string> store = {"quilm"};
+    store.insert(store.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& s : store) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    triar_opcions(static_cast<int>(store.size()), argv.data());
+    EXPECT_EQ(comoditats.teclat, c.teclat);
+    EXPECT_EQ(comoditats.provades, c.provades);
+    EXPECT_EQ(comoditats.silenci, c.silenci);
+  }
+  std::remove(fitxer.c_str());
+  comoditats = Comoditats{};
+  EXPECT_FALSE(llegir_configuracio((::testing::TempDir() + "no such folder/quilm.conf").c_str()));
+  EXPECT_FALSE(comoditats.teclat || comoditats.provades || comoditats.silenci);
 }

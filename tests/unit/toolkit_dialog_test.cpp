@@ -40,7 +40,7 @@ Rgb color_de(int index) {
 // A game screen stand-in: every pixel differs from its neighbours, the pointer shown.
 void pantalla_de_joc(const std::string& script) {
   testing_support::fresh_machine(script);
-  activar_ratoli("BE");
+  activar_ratoli();
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) putpixel(x, y, (x * 5 + y * 3 + x * y) & 15);
 }
@@ -55,20 +55,29 @@ TEST_F(ToolkitDialeg, AnswersByKeyAndByMouseGiveTheScreenBack) {
     int resultat;
   };
   const Cas casos[] = {
-      {"key 65", 0},   {"key 97", 0},   {"key 1", 0},  // A, a, Ctrl+A: Abandonar
-      {"key 67", 1},   {"key 99", 1},                  // C, c: Continuar
-      {"key 27", 26},  {"key 13", 12},  {"key 0 72", 71}, {"key 0\nwait 300\nkey 80", 79},
-      {"click 216 255", 0},  {"click 422 255", 1},
-      {"click 262 255", 0},  {"click 262 269", 0},  // the right column and bottom row count
-      {"click 170 255\nwait 100\nkey 99", 1},       // the left column does not
-      {"click 300 300\nwait 100\nkey 99", 1},       // outside both buttons
+      {"key 65", 0},
+      {"key 97", 0},
+      {"key 1", 0},  // A, a, Ctrl+A: Abandonar
+      {"key 67", 1},
+      {"key 99", 1},  // C, c: Continuar
+      {"key 27", 26},
+      {"key 13", 12},
+      {"key 0 72", 71},
+      {"key 0\nwait 300\nkey 80", 79},
+      {"click 216 255", 0},
+      {"click 422 255", 1},
+      {"click 262 255", 0},
+      {"click 262 269", 0},                    // the right column and bottom row count
+      {"click 170 255\nwait 100\nkey 99", 1},  // the left column does not
+      {"click 300 300\nwait 100\nkey 99", 1},  // outside both buttons
       {"move 216 255\ndown right\nwait 100\nup right\nwait 100\nkey 99", 1},
   };
   int n = 0;
   for (const auto& c : casos) {
     pantalla_de_joc(viu(std::string("wait 400\n") + c.guio));
     const auto abans = pantalla();
-    EXPECT_EQ(que_fer(++n % 2 ? "BE" : "BC"), c.resultat) << c.guio;
+    llengua = ++n % 2 ? kCastella : kCatala;
+    EXPECT_EQ(que_fer(), c.resultat) << c.guio;
     EXPECT_EQ(pantalla(), abans) << c.guio;
     EXPECT_EQ(machine::state().heap_used, 0u) << c.guio;
     EXPECT_EQ(machine::state().mouse.counter, 0) << c.guio;
@@ -78,7 +87,7 @@ TEST_F(ToolkitDialeg, AnswersByKeyAndByMouseGiveTheScreenBack) {
 
 TEST_F(ToolkitDialeg, AHeldButtonClosesAtOnceButReturnsOnlyOnRelease) {
   pantalla_de_joc(viu("wait 400\nmove 216 255\ndown\nwait 1000\nup"));
-  EXPECT_EQ(que_fer("BE"), 0);
+  EXPECT_EQ(que_fer(), 0);
   EXPECT_GE(ara_us(), 1'400'000);
   EXPECT_EQ(regs.x.bx & 3, 0);
 }
@@ -88,7 +97,7 @@ TEST_F(ToolkitDialeg, TheBoxGrowsFromTheCentre) {
   const auto a = (dir / "a.png").string(), b = (dir / "b.png").string();
   pantalla_de_joc(viu("wait 80\nshot " + a + "\nwait 920\nshot " + b + "\nkey 99"));
   const auto fons = pantalla();
-  ASSERT_EQ(que_fer("BE"), 1);
+  ASSERT_EQ(que_fer(), 1);
   const auto enmig = testing_support::read_png(a), obert = testing_support::read_png(b);
   auto era = [&](int x, int y) { return color_de(fons[y * 640 + x]); };
   // Halfway: blue at the centre, the board still at the box's final left edge.
@@ -124,14 +133,15 @@ TEST_F(ToolkitDialeg, TheBoxGrowsFromTheCentre) {
 
 TEST_F(ToolkitDialeg, EscapeReadsOneKeyAPassAndOpensTheDialogOnlyForEscape) {
   testing_support::fresh_machine(viu(""));
-  EXPECT_EQ(escape("BE", kRef, "QUILM"), 0);
+  EXPECT_EQ(escape(kRef, "QUILM"), 0);
   testing_support::fresh_machine(viu("key 120 121"));
-  EXPECT_EQ(escape("BE", kRef, "QUILM"), 1);
+  EXPECT_EQ(escape(kRef, "QUILM"), 1);
   EXPECT_EQ(machine::state().keys.size(), 1u);
-  for (const char* guio : {"key 27\nwait 400\nkey 99", "key 27\nwait 400\nkey 27", "key 27\nwait 400\nkey 0 75"}) {
+  for (const char* guio :
+       {"key 27\nwait 400\nkey 99", "key 27\nwait 400\nkey 27", "key 27\nwait 400\nkey 0 75"}) {
     pantalla_de_joc(viu(guio));
     const auto abans = pantalla();
-    EXPECT_EQ(escape("BE", kRef, "QUILM"), 0) << guio;
+    EXPECT_EQ(escape(kRef, "QUILM"), 0) << guio;
     EXPECT_EQ(pantalla(), abans) << guio;
     EXPECT_TRUE(machine::state().keys.empty()) << guio;
   }
@@ -149,7 +159,8 @@ int estat_de_sortida(const std::function<void()>& f) {
 TEST_F(ToolkitDialeg, AbandonarLeavesThroughTheClosingScreen) {
   for (const char* tecla : {"65", "97", "1"}) {
     pantalla_de_joc(viu(std::string("key 27\nwait 400\nkey ") + tecla + "\nwait 3000\nkey 32"));
-    EXPECT_EQ(estat_de_sortida([] { escape("BC", kRef, "QUILM"); }), 1) << tecla;
+    llengua = kCatala;
+    EXPECT_EQ(estat_de_sortida([] { escape(kRef, "QUILM"); }), 1) << tecla;
     EXPECT_EQ(max_v, 350);
     EXPECT_GE(ara_us(), 3'400'000);  // it waited for the key of the closing screen
     EXPECT_EQ(machine::state().video.mode, machine::Mode::Text);
@@ -158,7 +169,7 @@ TEST_F(ToolkitDialeg, AbandonarLeavesThroughTheClosingScreen) {
 }
 
 // The closing screen as it should read: every text in its colour at its place, drawn on black.
-std::vector<std::uint8_t> textos_esperats(int l) {
+std::vector<std::uint8_t> textos_esperats(int l, const std::string& altra_llengua) {
   testing_support::fresh_machine("", false);
   int d = VGA, m = VGAMED;
   initgraph(&d, &m, "");
@@ -166,10 +177,10 @@ std::vector<std::uint8_t> textos_esperats(int l) {
   settextjustify(LEFT_TEXT, TOP_TEXT);
   setcolor(15);
   for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[l][i]);
-  outtextxy(10, 200, l ? "El programa funciona en lengua catalana con la instrucción:  QUILM CAT"_cp
-                       : "El programa funciona en llengua castellana amb la instrucció:  QUILM CAS"_cp);
+  outtextxy(10, 200, altra_llengua.c_str());
   setcolor(11);
-  outtextxy(10, 250, l ? "Para cualquier consulta diríjase a:"_cp : "Per qualsevol consulta adreceu-vos a:"_cp);
+  outtextxy(10, 250,
+            l ? "Para cualquier consulta diríjase a:"_cp : "Per qualsevol consulta adreceu-vos a:"_cp);
   for (int i = 0; i < 3; ++i) outtextxy(10, 270 + 20 * i, kContacte[l][i]);
   setcolor(14);
   outtextxy(10, 335, l ? "Pulse cualquier tecla ..."_cp : "Premeu qualsevol tecla ..."_cp);
@@ -179,15 +190,30 @@ std::vector<std::uint8_t> textos_esperats(int l) {
   return pantalla();
 }
 
+// The line on the other language names the command that starts the program here, or, in the
+// browser (no command), the page's choice of language.
 TEST_F(ToolkitDialeg, ClosingScreenInBothLanguages) {
-  for (int l = 0; l < 2; ++l) {
-    const char* idioma = l ? "BE" : "BC";
-    const auto esperat = textos_esperats(l);
+  struct Cas {
+    int l;
+    const char* ordre;
+    std::string linia;
+  };
+  const Cas casos[] = {
+      {0, "quilm", "El programa funciona en llengua castellana amb la instrucció:  quilm CAS"_cp},
+      {1, "quilm", "El programa funciona en lengua catalana con la instrucción:  quilm CAT"_cp},
+      {0, "QUILM.EXE", "El programa funciona en llengua castellana amb la instrucció:  QUILM.EXE CAS"_cp},
+      {0, "", "El programa funciona en llengua castellana si la trieu a la pàgina."_cp},
+      {1, "", "El programa funciona en lengua catalana si la elige en la página."_cp},
+  };
+  for (const auto& [l, ordre, linia] : casos) {
+    const std::string nom = std::string(l ? "cas_" : "cat_") + (ordre[0] ? ordre : "web");
+    const auto esperat = textos_esperats(l, linia);
     // A copy a person can look at stays in the test's temporary directory.
-    const std::string png = ::testing::TempDir() + "quilm_closing_" + idioma + ".png";
+    const std::string png = ::testing::TempDir() + "quilm_closing_" + nom + ".png";
     testing_support::fresh_machine(viu("wait 2000\nshot " + png + "\nkey 32"));
-    activar_ratoli(idioma);
-    EXPECT_EQ(estat_de_sortida([&] { agraiment(idioma, kRef, "QUILM"); }), 1);
+    llengua = static_cast<Llengua>(l);
+    activar_ratoli();
+    EXPECT_EQ(estat_de_sortida([&] { agraiment(kRef, ordre); }), 1);
     EXPECT_EQ(max_v, 350);
     EXPECT_LT(machine::state().mouse.counter, 0);  // the pointer stays hidden
     machine::Video estandard;
@@ -202,9 +228,10 @@ TEST_F(ToolkitDialeg, ClosingScreenInBothLanguages) {
         const Rgb vist = img.at(x, y);
         if (e != 0) {
           ++textos;
-          ASSERT_EQ(vist, color_de(e)) << idioma << " " << x << "," << y;
+          ASSERT_EQ(vist, color_de(e)) << nom << " " << x << "," << y;
         } else {
-          ASSERT_TRUE(vist == color_de(1) || vist == color_de(9) || vist == color_de(4)) << idioma << " " << x << "," << y;
+          ASSERT_TRUE(vist == color_de(1) || vist == color_de(9) || vist == color_de(4))
+              << nom << " " << x << "," << y;
         }
       }
     EXPECT_GT(textos, 3000);
@@ -215,11 +242,12 @@ TEST_F(ToolkitDialeg, ClosingScreenInBothLanguages) {
 }
 
 TEST_F(ToolkitDialeg, ClosingScreenIgnoresKeysTypedBeforeIt) {
-  testing_support::fresh_machine("key 65 66 13");  // typed ahead, then nothing
-  EXPECT_EQ(estat_de_sortida([] { agraiment("BE", kRef, "QUILM"); }), 3);  // still waiting
+  testing_support::fresh_machine("key 65 66 13");                    // typed ahead, then nothing
+  EXPECT_EQ(estat_de_sortida([] { agraiment(kRef, "QUILM"); }), 3);  // still waiting
   max_v = 480;
   testing_support::fresh_machine(viu("key 65 66 13\nwait 5000\nkey 0 72"));
-  EXPECT_EQ(estat_de_sortida([] { agraiment("BC", kRef, "QUILM"); }), 1);
+  llengua = kCatala;
+  EXPECT_EQ(estat_de_sortida([] { agraiment(kRef, "QUILM"); }), 1);
   EXPECT_GE(ara_us(), 5'000'000);
   EXPECT_TRUE(machine::state().keys.empty());  // the cursor key is used up whole
 }

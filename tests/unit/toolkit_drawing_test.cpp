@@ -65,7 +65,8 @@ TEST(ToolkitDrawing, BothFacesPaintAllButTheCorners) {
   struct Mida {
     int left, top, w, h;
   };
-  const Mida mides[] = {{5, 395, 45, 45}, {200, 100, 25, 25}, {170, 240, 93, 30}, {559, 433, 72, 36}, {0, 0, 8, 8}};
+  const Mida mides[] = {
+      {5, 395, 45, 45}, {200, 100, 25, 25}, {170, 240, 93, 30}, {559, 433, 72, 36}, {0, 0, 8, 8}};
   for (auto* dibuixar : {&boto_win, &pres_win}) {
     for (const auto& m : mides) {
       testing_support::fresh_machine();
@@ -75,11 +76,15 @@ TEST(ToolkitDrawing, BothFacesPaintAllButTheCorners) {
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
           const bool dins = x >= m.left && x < m.left + m.w && y >= m.top && y < m.top + m.h;
-          const bool cantonada = (x == m.left || x == m.left + m.w - 1) && (y == m.top || y == m.top + m.h - 1);
+          const bool cantonada =
+              (x == m.left || x == m.left + m.w - 1) && (y == m.top || y == m.top + m.h - 1);
           const bool fons = getpixel(x, y) == 3u;
-          if (!dins) fora += !fons;
-          else if (cantonada) cantonades += fons;
-          else sense_pintar += fons;
+          if (!dins)
+            fora += !fons;
+          else if (cantonada)
+            cantonades += fons;
+          else
+            sense_pintar += fons;
         }
       EXPECT_EQ(cantonades, 4) << m.w << "x" << m.h;
       EXPECT_EQ(sense_pintar, 0) << m.w << "x" << m.h;
@@ -170,7 +175,8 @@ TEST(ToolkitDrawing, LightBackgroundRepeatsItsRowsEveryFortyColumns) {
     dos_srand(5);
     std::vector<std::set<int>> esperat(40);
     for (auto& f : esperat)
-      while (static_cast<int>(f.size()) < alt / 3) f.insert(static_cast<int>((static_cast<long>(alt) * dos_rand()) / 32768));
+      while (static_cast<int>(f.size()) < alt / 3)
+        f.insert(static_cast<int>((static_cast<long>(alt) * dos_rand()) / 32768));
     dos_srand(5);
     i_pantalla();
     max_v = 480;
@@ -208,7 +214,8 @@ TEST(ToolkitDrawing, OutlinedTextIsTheGlyphOverItsOnePixelRing) {
       bool vora = false;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-          if ((dx || dy) && y - dy >= 0 && y - dy < 30 && x - dx >= 0 && x - dx < 40 && glif[y - dy][x - dx] == 'c')
+          if ((dx || dy) && y - dy >= 0 && y - dy < 30 && x - dx >= 0 && x - dx < 40 &&
+              glif[y - dy][x - dx] == 'c')
             vora = true;
       const char esp = glif[y][x] == 'c' ? 'c' : vora ? 'e' : '0';
       ASSERT_EQ(vist[y][x], esp) << x << "," << y;
@@ -237,14 +244,14 @@ TEST(ToolkitDrawing, SavedAreasCoverFourStripsOfAQuarterPlusOneRows) {
     int top_x, top_y, amplada, altura, files;
   };
   const Cas casos[] = {{150, 195, 340, 90, 92}, {0, 100, 639, 280, 284}, {10, 20, 30, 3, 4},
-                       {10, 20, 30, 0, 4},      {0, 0, 639, 479, 480},    {600, 470, 39, 8, 10}};
+                       {10, 20, 30, 0, 4},      {0, 0, 639, 479, 480},   {600, 470, 39, 8, 10}};
   for (const auto& c : casos) {
     testing_support::fresh_machine();
     taula_punters taula = {};
     patro();
     const auto abans = pantalla();
     aturar_ratoli();
-    desar_p(c.top_x, c.top_y, c.amplada, c.altura, 5, taula, "BE");
+    desar_p(c.top_x, c.top_y, c.amplada, c.altura, 5, taula);
     for (int s = 0; s < 4; ++s) ASSERT_NE(taula[5][s], nullptr);
     EXPECT_EQ(machine::state().heap_used,
               4 * imagesize(c.top_x, c.top_y, c.top_x + c.amplada, c.top_y + c.altura / 4));
@@ -267,7 +274,7 @@ TEST(ToolkitDrawing, WholeScreenComesBackExactly) {
   testing_support::fresh_machine();
   patro();
   const auto abans = pantalla();
-  desar_p(0, 0, 639, 479, 7, punter, "BC");
+  desar_p(0, 0, 639, 479, 7, punter);
   omplir(5);
   recuperar_p(0, 0, 479, 7, punter);
   EXPECT_EQ(pantalla(), abans);
@@ -277,8 +284,8 @@ TEST(ToolkitDrawing, WholeScreenComesBackExactly) {
 TEST(ToolkitDrawing, SlotNumbersOutsideTheTableAreIgnored) {
   testing_support::fresh_machine();
   taula_punters taula = {};
-  desar_p(0, 0, 10, 10, 8, taula, "BE");
-  desar_p(0, 0, 10, 10, -1, taula, "BE");
+  desar_p(0, 0, 10, 10, 8, taula);
+  desar_p(0, 0, 10, 10, -1, taula);
   recuperar_p(0, 0, 10, 8, taula);
   alliberar_p(-3, taula);
   EXPECT_EQ(machine::state().heap_used, 0u);
@@ -286,19 +293,20 @@ TEST(ToolkitDrawing, SlotNumbersOutsideTheTableAreIgnored) {
 }
 
 TEST(ToolkitDrawing, NoFarMemoryIsTheMemoryErrorScreen) {
-  for (const char* idioma : {"BE", "BC"}) {
+  for (Llengua l : {kCastella, kCatala}) {
     testing_support::fresh_machine("heap 3000\nkey 13");
+    llengua = l;
     taula_punters taula = {};
     testing::internal::CaptureStdout();
     int status = -1;
     try {
-      desar_p(0, 100, 639, 75, 1, taula, idioma);
+      desar_p(0, 100, 639, 75, 1, taula);
     } catch (const machine::ProgramExit& e) {
       status = e.status;
     }
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find(idioma[1] == 'E' ? "suficiente memoria" : "prou memòria"), std::string::npos) << out;
+    EXPECT_NE(out.find(l == kCastella ? "suficiente memoria" : "prou memòria"), std::string::npos) << out;
     EXPECT_EQ(machine::state().video.mode, machine::Mode::Text);
   }
 }

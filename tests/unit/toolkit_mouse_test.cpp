@@ -25,7 +25,7 @@ void posar_lectura(int x, int y, int botons = 1) {
 
 TEST(ToolkitMouse, StartUpConfinesThePointerAndShowsIt) {
   testing_support::fresh_machine(viu("move 700 500"));
-  activar_ratoli("BE");
+  activar_ratoli();
   const auto& m = machine::state().mouse;
   EXPECT_EQ(m.counter, 0);
   EXPECT_EQ(m.min_x, 0);
@@ -38,24 +38,25 @@ TEST(ToolkitMouse, StartUpConfinesThePointerAndShowsIt) {
 }
 
 TEST(ToolkitMouse, NoDriverEndsOnTheMouseErrorScreen) {
-  for (const char* idioma : {"BE", "BC"}) {
+  for (Llengua l : {kCastella, kCatala}) {
     testing_support::fresh_machine("nomouse\nkey 13");
+    llengua = l;
     testing::internal::CaptureStdout();
     int status = -1;
     try {
-      activar_ratoli(idioma);
+      activar_ratoli();
     } catch (const machine::ProgramExit& e) {
       status = e.status;
     }
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1) << idioma;
-    EXPECT_NE(out.find(idioma[1] == 'E' ? "no dispone de ratón" : "no té ratolí"), std::string::npos) << out;
+    EXPECT_EQ(status, 1) << l;
+    EXPECT_NE(out.find(l == kCastella ? "no dispone de ratón" : "no té ratolí"), std::string::npos) << out;
   }
 }
 
 TEST(ToolkitMouse, HideAndShowNest) {
   testing_support::fresh_machine();
-  activar_ratoli("BE");
+  activar_ratoli();
   aturar_ratoli();
   aturar_ratoli();
   mostrar_ratoli();
@@ -88,11 +89,11 @@ TEST(ToolkitMouse, HitRuleComparesUnsignedNumbers) {
 }
 
 TEST(ToolkitMouse, ClicReadsTheButtonsThenTestsThePosition) {
-  testing_support::fresh_machine(viu(
-      "move 110 55\n"
-      "wait 10\ndown\n"
-      "wait 10\nmove 300 300\n"
-      "wait 10\nup\ndown right"));
+  testing_support::fresh_machine(
+      viu("move 110 55\n"
+          "wait 10\ndown\n"
+          "wait 10\nmove 300 300\n"
+          "wait 10\nup\ndown right"));
   EXPECT_EQ(clic(100, 50, 20, 10), -1);  // up, though inside
   delay(15);
   EXPECT_EQ(clic(100, 50, 20, 10), 1);
@@ -106,7 +107,7 @@ TEST(ToolkitMouse, ClicReadsTheButtonsThenTestsThePosition) {
 
 TEST(ToolkitMouse, ClicTestsTheLastReadingEvenAcrossHideAndShow) {
   testing_support::fresh_machine(viu("move 110 55\ndown\nwait 10\nmove 400 400"));
-  activar_ratoli("BE");
+  activar_ratoli();
   ASSERT_EQ(clic(100, 50, 20, 10), 1);
   delay(20);  // the pointer has moved away since
   aturar_ratoli();

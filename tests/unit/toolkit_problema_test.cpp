@@ -15,13 +15,14 @@ struct Sortida {
   std::string text;
 };
 
-Sortida amb_problema(const char* idioma, const char* nom, int numero, const std::string& guio = "key 13",
+Sortida amb_problema(Llengua l, const char* nom, int numero, const std::string& guio = "key 13",
                      bool grafics = true) {
   testing_support::fresh_machine(guio, grafics);
+  llengua = l;
   Sortida s;
   testing::internal::CaptureStdout();
   try {
-    problema(idioma, nom, numero);
+    problema(nom, numero);
   } catch (const machine::ProgramExit& e) {
     s.status = e.status;
   }
@@ -38,16 +39,16 @@ const std::string kTeclaC = "\n\nPremeu qualsevol tecla per sortir al DOS\n\n\n"
 
 TEST(ToolkitProblema, EveryCodeInBothLanguages) {
   struct Cas {
-    const char* idioma;
+    Llengua llengua;
     const char* nom;
     int numero;
     std::string cos;
   };
   const Cas casos[] = {
-      {"BE", "LETRAS", 0, "El archivo ---> LETRAS \n\nno existe o bién es defectuoso.\n\n"},
-      {"BC", "LETRAS", 0, "L'arxiu ---> LETRAS \n\nno hi és o bé es defectuos.\n\n"},
-      {"BE", "", 0, "El archivo --->  \n\nno existe o bién es defectuoso.\n\n"},
-      {"BE", "", 1,
+      {kCastella, "LETRAS", 0, "El archivo ---> LETRAS \n\nno existe o bién es defectuoso.\n\n"},
+      {kCatala, "LETRAS", 0, "L'arxiu ---> LETRAS \n\nno hi és o bé es defectuos.\n\n"},
+      {kCastella, "", 0, "El archivo --->  \n\nno existe o bién es defectuoso.\n\n"},
+      {kCastella, "", 1,
        "Su ordenador no dispone de ratón, este dispositivo es imprescindible para el\n\n"
        "funcionamiento de este programa. Si efectivamente tiene ratón, el driver no\n\n"
        "está instalado. (Compruebe sus archivos AUTOEXEC.BAT o CONFIG.SYS). El hecho\n\n"
@@ -55,7 +56,7 @@ TEST(ToolkitProblema, EveryCodeInBothLanguages) {
        "mente en él, no es suficiente. Para comprobar si tiene el driver instalado, \n\n"
        "puede hacer una sencilla verificación. Ponga en marcha el programa EDIT del\n\n"
        "MS-DOS, si tiene el driver instalado el ratón debe funcionar con ese programa.\n\n"},
-      {"BC", "", 1,
+      {kCatala, "", 1,
        "El seu ordinador no té ratolí, aquest dispositiu és imprescindible pel\n\n"
        "funcionamient d'aquest programa. Si efectivament té ratolí, el driver no\n\n"
        "està instal·lat (Comprovi els arxius AUTOEXEC.BAT o CONFIG.SYS). El fet que\n\n"
@@ -63,30 +64,33 @@ TEST(ToolkitProblema, EveryCodeInBothLanguages) {
        "no és suficient. Per comprovar si el seu ordinador té el driver instal·lat\n\n"
        "pot fer una senzilla verificació. Posi en marxa el programa EDIT del MS-DOS,\n\n"
        "si té el driver del ratolí instal·lat, el ratolí ha de funcionar.\n\n"},
-      {"BE", "", 2,
+      {kCastella, "", 2,
        "Su ordenador no dispone de suficiente memoria para ejecutar este programa, si\n\n"
        "tiene otras aplicaciones en marcha salga de éllas. Con 640 Kb. de memoria este\n\n"
        "programa funciona correctamente.\n\n"},
-      {"BC", "", 2,
+      {kCatala, "", 2,
        "El seu ordinador no disposa de prou memòria per executar aquest programa, si\n\n"
        "té alguna aplicació en marxa, aturi-la. Amb 640 Kb. de memòria aquest programa\n\n"
        "funciona correctament.\n\n"},
-      {"BE", "", 4,
+      {kCastella, "", 4,
        "Su ordenador no dispone de un monitor en color VGA, este requisito es impres-\n\n"
        "cindible para el funcionamiento de este programa.\n\n"},
-      {"BC", "", 4,
+      {kCatala, "", 4,
        "El seu ordinador no disposa de un monitor en color VGA, aquest requisit és\n\n"
        "imprescindible pel funcionament d'aquest programa.\n\n"},
-      {"BE", "", 3, ""},    {"BC", "", 3, ""},  {"BE", "", -1, ""},
-      {"BC", "", 5, ""},    {"BE", "X", 32767, ""},
+      {kCastella, "", 3, ""},
+      {kCatala, "", 3, ""},
+      {kCastella, "", -1, ""},
+      {kCatala, "", 5, ""},
+      {kCastella, "X", 32767, ""},
   };
   for (const auto& c : casos) {
-    const auto s = amb_problema(c.idioma, c.nom, c.numero);
-    const bool e = c.idioma[1] == 'E';
+    const auto s = amb_problema(c.llengua, c.nom, c.numero);
+    const bool e = c.llengua == kCastella;
     EXPECT_EQ(s.status, 1);
     // The terminal copy is converted from code page 850: right here means right bytes there.
     EXPECT_EQ(s.text, (e ? kCapE : kCapC) + (e ? kPrimeraE : kPrimeraC) + c.cos + (e ? kTeclaE : kTeclaC))
-        << c.idioma << " " << c.numero;
+        << c.llengua << " " << c.numero;
     EXPECT_EQ(machine::state().video.mode, machine::Mode::Text);
     for (auto cell : machine::state().text.cells) ASSERT_EQ(cell, ' ');  // cleared after the key
   }
@@ -94,22 +98,15 @@ TEST(ToolkitProblema, EveryCodeInBothLanguages) {
 
 TEST(ToolkitProblema, AnyKeyEndsItEvenBeforeGraphics) {
   for (const char* guio : {"key 0 72", "key 27", "key 65"}) {
-    const auto s = amb_problema("BE", "", 4, guio, false);
+    const auto s = amb_problema(kCastella, "", 4, guio, false);
     EXPECT_EQ(s.status, 1) << guio;
     EXPECT_EQ(s.text, kCapE + kPrimeraE +
                           "Su ordenador no dispone de un monitor en color VGA, este requisito es impres-\n\n"
-                          "cindible para el funcionamiento de este programa.\n\n" + kTeclaE);
+                          "cindible para el funcionamiento de este programa.\n\n" +
+                          kTeclaE);
   }
   // Without any key the wait goes on: the replay's script ends first.
-  EXPECT_EQ(amb_problema("BE", "", 2, "").status, 3);
-}
-
-TEST(ToolkitProblema, OtherLanguageCodesWriteNothingButStillEnd) {
-  for (const char* idioma : {"", "B", "BX"}) {
-    const auto s = amb_problema(idioma, "", 2);
-    EXPECT_EQ(s.status, 1);
-    EXPECT_EQ(s.text, "");
-  }
+  EXPECT_EQ(amb_problema(kCastella, "", 2, "").status, 3);
 }
 
 }  // namespace
