@@ -44,5 +44,5 @@ std::int32_t temps_inicial = 0, temps_actual = 0;
 
 char* miss_activ[100];
 int max_activitat = 0;
-int quants_seleccio[100];
+std::int64_t quants_seleccio[100];
 int activitat = 0;

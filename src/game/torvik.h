@@ -37,7 +37,7 @@ extern std::int32_t temps_inicial, temps_actual;  // clock seconds
 // --- Themes -----------------------------------------------------------------------------------
 extern char* miss_activ[100];       // theme stems (8 characters and a terminator), sorted
 extern int max_activitat;           // themes listed, 0..100
-extern int quants_seleccio[100];    // answer/clue pairs of each theme
+extern std::int64_t quants_seleccio[100];  // answer/clue pairs of each theme
 extern int activitat;               // the chosen theme
 
 // --- Part operations ----------------------------------------------------------------------------
