@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxTemes = 100;
-constexpr int kNomMax = 13;                 // what the selector's field holds
+constexpr int kNomMax = 13;  // what the selector's field holds
 
 // Reading limits of the three kinds of line.
 constexpr int kLimitTitol = 198;
@@ -92,10 +92,10 @@ constexpr std::size_t kTros = 1 << 16;
 struct Text {
   std::FILE* f = nullptr;
   bool utf8 = false;
-  bool fi = false;      // the file's end or its Ctrl-Z has been read
-  std::string tros;     // the characters of the piece being given
+  bool fi = false;   // the file's end or its Ctrl-Z has been read
+  std::string tros;  // the characters of the piece being given
   std::size_t pos = 0;
-  std::string resta;    // bytes of a UTF-8 sequence that the piece's end cut
+  std::string resta;  // bytes of a UTF-8 sequence that the piece's end cut
   Text() = default;
   Text(const Text&) = delete;
   Text& operator=(const Text&) = delete;

@@ -63,7 +63,7 @@ int valor_punts(const char* punts) {
 }
 
 // The table as the file holds it: each name and score text up to its zero.
-std::string bytes_de(const arx* taula) {
+std::string contingut(const arx* taula) {
   std::string s;
   for (int i = 0; i < kFiles; ++i) s.append(taula[i].nom).append(taula[i].punts);
   return s;
@@ -72,7 +72,7 @@ std::string bytes_de(const arx* taula) {
 // Writes the table over `text` through a scratch file and a rename, so that the file on disk is
 // always either the old table or the new one. False when any step fails; `text` is then as it was.
 bool escriure_taula(const char* text, const arx* taula) {
-  const std::string s = bytes_de(taula);
+  const std::string s = contingut(taula);
   return file_replace(text, s.data(), s.size());
 }
 

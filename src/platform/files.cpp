@@ -34,7 +34,8 @@ bool resolve(const char* name, std::string& out) {
     if (n <= 0) return false;
     target[n] = '\0';
     const auto slash = p.rfind('/');
-    p = target[0] == '/' || slash == std::string::npos ? std::string(target) : p.substr(0, slash + 1) + target;
+    p = target[0] == '/' || slash == std::string::npos ? std::string(target)
+                                                       : p.substr(0, slash + 1) + target;
   }
   errno = ELOOP;
   return false;

@@ -1,7 +1,7 @@
 // Many players, one table: twenty copies of the program finish their games at once in one
 // folder, each with its own name and score, and the table keeps exactly the ten best, in order.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,8 +30,10 @@ std::string pad(const std::string& s) { return s + std::string(24 - s.size(), ' 
 // The script of copy i, from the template in tests/replays.
 std::string script_of(const std::string& name, int wait_ms) {
   std::string s = read_file(fs::path(QUILM_SOURCE_DIR) / "tests/replays/hall_of_fame_copy.txt");
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"@WAIT@", std::to_string(wait_ms)}, {"@NAME@", name}})
-    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at)) s.replace(at, from.size(), to);
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"@WAIT@", std::to_string(wait_ms)}, {"@NAME@", name}})
+    for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at))
+      s.replace(at, from.size(), to);
   return s;
 }
 
@@ -51,8 +53,10 @@ pid_t start(const fs::path& dir, const fs::path& script) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, (script.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, (script.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 1, (script.string() + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&fa, 2, (script.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, QUILM_BIN, &fa, nullptr, argv, envp.data());
@@ -83,9 +87,9 @@ std::vector<Entry> rows_of(const std::string& file) {
 }
 
 TEST(HallOfFameManyPlayers, TwentyCopiesKeepTheTenBest) {
-  const char* names[kCopies] = {"Anna", "Bernat", "Carla", "David", "Elena", "Ferran", "Gemma",
-                                "Hug",  "Irene",  "Jordi", "Laia",  "Marc",  "Nuria",  "Oriol",
-                                "Pau",  "Queralt", "Roger", "Sara", "Toni",  "Ursula"};
+  const char* names[kCopies] = {"Anna", "Bernat",  "Carla", "David", "Elena", "Ferran", "Gemma",
+                                "Hug",  "Irene",   "Jordi", "Laia",  "Marc",  "Nuria",  "Oriol",
+                                "Pau",  "Queralt", "Roger", "Sara",  "Toni",  "Ursula"};
   // Each copy's own score, from a game of its own alone in a folder (waits a second apart, in
   // an order unlike the names', give twenty different scores).
   testing_support::TempDir shared;
@@ -98,7 +102,8 @@ TEST(HallOfFameManyPlayers, TwentyCopiesKeepTheTenBest) {
       write_file(dir / (std::to_string(i) + ".txt"), script_of(names[i], wait_ms));
     }
   }
-  for (int i = 0; i < kCopies; ++i) pids.push_back(start(alone[i].path, alone[i] / (std::to_string(i) + ".txt")));
+  for (int i = 0; i < kCopies; ++i)
+    pids.push_back(start(alone[i].path, alone[i] / (std::to_string(i) + ".txt")));
   std::vector<Entry> own;
   for (int i = 0; i < kCopies; ++i) {
     const fs::path script = alone[i] / (std::to_string(i) + ".txt");

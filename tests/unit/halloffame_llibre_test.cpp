@@ -1,14 +1,13 @@
 // The hall-of-fame table: placing a score, reading odd files, creating and writing LETRAS safely.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -269,7 +268,8 @@ std::string describe(const fs::path& p) {
 }
 
 // Runs `f` as a user without root's rights when the tests run as root (mode 000 and a read-only
-// folder stop everyone else), else as ourselves. The folder must let others in (TempDir does). Returns what f returned.
+// folder stop everyone else), else as ourselves. The folder must let others in (TempDir does). Returns what f
+// returned.
 template <typename F>
 int as_plain_user(F f) {
   if (geteuid() != 0) return f();
@@ -307,7 +307,8 @@ struct UnreadableCase {
 
 TEST(HallOfFameFile, WhatCannotBeReadIsNeverReplaced) {
   const std::vector<UnreadableCase> cases = {
-      {"mode 000", [] {
+      {"mode 000",
+       [] {
          write_file("LETRAS", old_table_bytes());
          fs::permissions("LETRAS", fs::perms::none);
        }},
@@ -315,7 +316,8 @@ TEST(HallOfFameFile, WhatCannotBeReadIsNeverReplaced) {
       {"a device", [] { fs::create_symlink("/dev/zero", "LETRAS"); }},
       {"a folder", [] { fs::create_directory("LETRAS"); }},
       {"a link that loops", [] { fs::create_symlink("LETRAS", "LETRAS"); }},
-      {"a loop of two links", [] {
+      {"a loop of two links",
+       [] {
          fs::create_symlink("B", "LETRAS");
          fs::create_symlink("LETRAS", "B");
        }},
@@ -429,8 +431,8 @@ TEST(HallOfFameFile, ReadOnlyFolder) {
 TEST(HallOfFameFile, ALinkIsFollowedAndStays) {
   struct LinkCase {
     const char* what;
-    std::string link;    // what LETRAS points at
-    bool make_target;    // the table exists (else the link dangles, and start-up makes it)
+    std::string link;  // what LETRAS points at
+    bool make_target;  // the table exists (else the link dangles, and start-up makes it)
   };
   const std::vector<LinkCase> cases = {
       {"relative", "shared/TAULA", true},
@@ -483,12 +485,13 @@ TEST(HallOfFameFile, TheTableIsReadAfreshBeforeItIsWritten) {
     write_file("LETRAS", blank_file());
     testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
     actualitzar_llibre("LETRAS", "BE", 0, 0, 0);  // the table read at the game's end
-    comparar_punts(5, 0, 0);                       // placed, shown, named
+    comparar_punts(5, 0, 0);                      // placed, shown, named
     EXPECT_EQ(std::string(arxiu[0].nom), pad("Ana"));
     write_file("LETRAS", c.meanwhile);
     guardar_dades("LETRAS", "BE");
     EXPECT_EQ(read_file("LETRAS"), c.expected);
-    EXPECT_EQ(table_rows()[0], std::string(read_file("LETRAS"), 0, 24) + "|" + read_file("LETRAS").substr(24, 3))
+    EXPECT_EQ(table_rows()[0],
+              std::string(read_file("LETRAS"), 0, 24) + "|" + read_file("LETRAS").substr(24, 3))
         << "the table held is the one written";
   }
 }

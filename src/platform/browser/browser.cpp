@@ -2,7 +2,6 @@
 // page's event queue, the speaker as Web Audio changes scheduled at their instants, the game's
 // folder kept in IndexedDB, and the machine's time slept off by yielding to the browser.
 #include "platform/browser/browser.h"
-#include "platform/browser/files.h"
 
 #include <emscripten.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/browser/files.h"
 #include "platform/cp850.h"
 #include "platform/window_logic.h"
 
