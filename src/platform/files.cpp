@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <thread>
@@ -62,10 +63,18 @@ bool write_all(int fd, const char* bytes, std::size_t n) {
 // name, created exclusively, never through a link. -1 when none can be made.
 int make_scratch(const std::string& target, mode_t mode, std::string& scratch) {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device rd;
+  // The exclusive create is what makes it safe; the random name only keeps copies apart.
+  std::uint64_t seed =
+      static_cast<std::uint64_t>(getpid()) ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  try {
+    seed ^= static_cast<std::uint64_t>(std::random_device{}()) << 32;
+  } catch (...) {
+  }
+  std::mt19937_64 gen(seed);
   for (int tries = 0; tries < 100; ++tries) {
     scratch = target + ".new-";
-    for (int i = 0; i < 8; ++i) scratch += kLetters[rd() % (sizeof kLetters - 1)];
+    for (int i = 0; i < 8; ++i) scratch += kLetters[gen() % (sizeof kLetters - 1)];
     const int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }

@@ -1,4 +1,5 @@
-// The hall-of-fame table: placing a score, reading odd files, creating and writing LETRAS safely.
+// The hall-of-fame table: placing a score, reading odd files, creating and writing LETRAS safely,
+// refusing what is no table, following links, and sharing it with other players under a lock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
