@@ -9,11 +9,7 @@ set(QUILM_GAME_FOLDERS game toolkit palette halloffame sound)
 set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h)
 
 file(GLOB QUILM_MACHINE_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/*.cpp)
-list(FILTER QUILM_MACHINE_SOURCES EXCLUDE REGEX "/(headless|files)\\.cpp$")
-set(QUILM_FILES_SOURCES)
-if(EXISTS ${QUILM_SRC}/platform/files.cpp)
-  set(QUILM_FILES_SOURCES ${QUILM_SRC}/platform/files.cpp)  # POSIX files; the page has its own
-endif()
+list(FILTER QUILM_MACHINE_SOURCES EXCLUDE REGEX "/headless\\.cpp$")
 set(QUILM_HEADLESS_SOURCES ${QUILM_SRC}/platform/headless.cpp)
 file(GLOB QUILM_SDL_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/window/*.cpp)
 file(GLOB QUILM_BROWSER_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/browser/*.cpp)
@@ -51,17 +47,13 @@ function(quilm_font_data mkfonts)
 endfunction()
 
 # --- The layers ------------------------------------------------------------------------------
-# quilm_layers(PREFIX [GAME_OPTIONS opts...] [MACHINE_OPTIONS opts...] [NO_FILES])
+# quilm_layers(PREFIX [GAME_OPTIONS opts...] [MACHINE_OPTIONS opts...])
 # Makes ${PREFIX}_machine (the core, the DOS services, the drawing, the fonts; static),
 # ${PREFIX}_<folder> for each game folder (object libraries) and all the game's
 # objects as ${PREFIX}_gamecode, a static library on the machine.
 function(quilm_layers prefix)
-  cmake_parse_arguments(arg "NO_FILES" "" "GAME_OPTIONS;MACHINE_OPTIONS" ${ARGN})
-  set(machine_sources ${QUILM_MACHINE_SOURCES} ${QUILM_FONT_DATA})
-  if(NOT arg_NO_FILES)
-    list(APPEND machine_sources ${QUILM_FILES_SOURCES})
-  endif()
-  add_library(${prefix}_machine STATIC ${machine_sources})
+  cmake_parse_arguments(arg "" "" "GAME_OPTIONS;MACHINE_OPTIONS" ${ARGN})
+  add_library(${prefix}_machine STATIC ${QUILM_MACHINE_SOURCES} ${QUILM_FONT_DATA})
   target_include_directories(${prefix}_machine PUBLIC ${QUILM_VIEW}/machine)
   target_compile_definitions(${prefix}_machine PUBLIC QUILM_VERSION="${PROJECT_VERSION}")
   target_compile_options(${prefix}_machine PRIVATE ${arg_MACHINE_OPTIONS})

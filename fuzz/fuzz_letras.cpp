@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -98,8 +99,8 @@ void fitxer_igual_que_taula() {
   std::string esperat;
   for (const arx& r : arxiu) esperat += std::string(r.nom) + r.punts;
   FUZZ_CHECK(fuzz::llegir(kNom) == esperat);
-  std::FILE* f = std::fopen("LETRAS.new", "rb");
-  FUZZ_CHECK(f == nullptr);
+  for (const auto& e : std::filesystem::directory_iterator("."))  // no scratch file ("LETRAS.new-...")
+    FUZZ_CHECK(e.path().filename().string().rfind("LETRAS.new", 0) != 0);
 }
 
 // One end of a game with the score `nou`, checked against the rules.

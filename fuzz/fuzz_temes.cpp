@@ -94,12 +94,12 @@ void una_entrada(const std::uint8_t* data, std::size_t size) {
   dos_srand(static_cast<unsigned>(size));
   const machine::Machine& m = machine::state();
   for (int i = 0; i < 3; ++i) {
-    // A theme without a pair leaves the last answer and clue in place.
+    // A theme without a pair plays an empty answer and clue, never the last ones.
     std::strcpy(paraula, "ABANS");
     std::strcpy(descrip, "abans");
     busca();
     comprovar_parella();
-    if (quants_seleccio[0] == 0) FUZZ_CHECK(!std::strcmp(paraula, "ABANS") && !std::strcmp(descrip, "abans"));
+    if (quants_seleccio[0] == 0) FUZZ_CHECK(paraula[0] == 0 && descrip[0] == 0);
     mostrar(m);
   }
 }

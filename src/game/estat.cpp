@@ -60,5 +60,5 @@ void nova_partida() {
 
 char* miss_activ[100];
 int max_activitat = 0;
-int quants_seleccio[100];
+std::int64_t quants_seleccio[100];
 int activitat = 0;

@@ -11,6 +11,7 @@
 #include "game/torvik.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
+#include "platform/files.h"
 #include "toolkit/varis.h"
 
 namespace {
@@ -18,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxTemes = 100;
-constexpr int kNomMax = 13;                  // what the selector's field holds
-constexpr std::size_t kFitxerMax = 1 << 20;  // a theme file is small; the rest counts as absent
+constexpr int kNomMax = 13;  // what the selector's field holds
 
 // Reading limits of the three kinds of line.
 constexpr int kLimitTitol = 198;
@@ -62,63 +62,139 @@ bool major_que(const char* a, const char* b) {
   return *x > *y;
 }
 
-// A theme file read whole, as code page 850 text ended by its first Ctrl-Z.
+// The length of the UTF-8 sequence that lead byte b starts (1 for a byte that starts none), as
+// cp850::decode_utf8 reads it.
+std::size_t llarg_utf8(unsigned char b) {
+  if (b >= 0xF0 && b < 0xF8) return 4;
+  if (b >= 0xE0 && b < 0xF0) return 3;
+  if (b >= 0xC2 && b < 0xE0) return 2;
+  return 1;
+}
+
+// Where the bytes b can be cut without splitting a UTF-8 sequence: before a last sequence that
+// is not complete yet.
+std::size_t tall_utf8(std::string_view b) {
+  for (std::size_t k = 1; k <= 3 && k <= b.size(); ++k) {
+    const auto c = static_cast<unsigned char>(b[b.size() - k]);
+    if (c < 0x80) break;
+    if (c >= 0xC0) return llarg_utf8(c) > k ? b.size() - k : b.size();
+  }
+  return b.size();
+}
+
+// A theme file, read as a stream of code page 850 characters ended by its first Ctrl-Z: a file
+// of any length is read in pieces of kTros bytes. Whether it is UTF-8 is settled over the whole
+// file before the first character is given (cp850::file_is_utf8's rule).
+constexpr std::size_t kTros = 1 << 16;
+
 struct Text {
-  std::string bytes;
+  std::FILE* f = nullptr;
+  bool utf8 = false;
+  bool fi = false;   // the file's end or its Ctrl-Z has been read
+  std::string tros;  // the characters of the piece being given
   std::size_t pos = 0;
+  std::string resta;  // bytes of a UTF-8 sequence that the piece's end cut
+  Text() = default;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text() {
+    if (f) std::fclose(f);
+  }
 };
 
-// Reads the whole file; false when it cannot be opened or read.
-bool llegir_fitxer(const std::string& nom, Text& text) {
-  std::error_code ec;  // a theme replaced since start-up by a directory or a pipe is not read
-  if (!fs::is_regular_file(nom, ec)) return false;
-  std::FILE* f = std::fopen(nom.c_str(), "rb");
-  if (!f) return false;
-  std::string b(kFitxerMax, '\0');
-  const std::size_t n = std::fread(b.data(), 1, b.size(), f);
-  const bool error = std::ferror(f) != 0;
-  std::fclose(f);
-  if (error) return false;
-  b.resize(n);
-  if (n == kFitxerMax) {  // a cut inside a UTF-8 sequence must not spoil the file's decoding
-    std::size_t k = n;
-    while (k > 0 && n - k < 4 && (static_cast<unsigned char>(b[k - 1]) & 0xC0) == 0x80) --k;
-    if (k > 0 && static_cast<unsigned char>(b[k - 1]) >= 0xC0) b.resize(k - 1);
-  }
+// The next piece of raw bytes, up to the first Ctrl-Z; empty at the end. False on a read error.
+bool llegir_tros(Text& t, std::string& b) {
+  b.clear();
+  if (t.fi) return true;
+  b.resize(kTros);
+  b.resize(std::fread(b.data(), 1, kTros, t.f));
+  if (std::ferror(t.f)) return false;
   const auto z = b.find('\x1A');
   if (z != std::string::npos) b.resize(z);
-  if (cp850::file_is_utf8(b)) {
-    const bool bom = b.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    b = cp850::from_utf8(std::string_view(b).substr(bom ? 3 : 0));
-  }
-  text.bytes = std::move(b);
-  text.pos = 0;
+  if (z != std::string::npos || b.size() < kTros) t.fi = true;
   return true;
+}
+
+// The first pass: whether the file is UTF-8 by cp850::file_is_utf8's rule, looked at piece by
+// piece. False on a read error.
+bool decidir_utf8(Text& t) {
+  std::string b, tros;
+  bool primer = true, alt = false, dolent = false;
+  do {
+    if (!llegir_tros(t, b)) return false;
+    tros = t.resta + b;
+    const std::size_t tall = t.fi ? tros.size() : tall_utf8(tros);
+    t.resta = tros.substr(tall);
+    tros.resize(tall);
+    if (primer && tros.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      t.utf8 = true;
+      break;
+    }
+    primer = false;
+    if (!dolent) {
+      // A piece of ASCII alone says nothing; one with high bytes must be UTF-8 that code page 850
+      // can show.
+      bool alts = false;
+      for (const char c : tros) alts = alts || static_cast<unsigned char>(c) >= 0x80;
+      if (alts) {
+        alt = true;
+        // (A byte-order mark inside the file is U+FEFF, which code page 850 lacks.)
+        dolent = tros.compare(0, 3, "\xEF\xBB\xBF") == 0 || !cp850::file_is_utf8(tros);
+      }
+    }
+  } while (!t.fi && !b.empty());
+  if (!t.utf8) t.utf8 = alt && !dolent;
+  std::rewind(t.f);
+  t.fi = false;
+  t.resta.clear();
+  t.tros.clear();
+  t.pos = 0;
+  if (t.utf8) {  // a byte-order mark is no character
+    char bom[3];
+    if (std::fread(bom, 1, 3, t.f) != 3 || std::memcmp(bom, "\xEF\xBB\xBF", 3) != 0) std::rewind(t.f);
+  }
+  return true;
+}
+
+// The next character, or -1 at the end (a read error ends the text too).
+int seguent(Text& t) {
+  while (t.pos >= t.tros.size()) {
+    if (t.fi && t.resta.empty()) return -1;
+    std::string b;
+    if (!llegir_tros(t, b)) b.clear(), t.fi = true;
+    if (t.utf8) {
+      std::string tros = t.resta + b;
+      const std::size_t tall = t.fi ? tros.size() : tall_utf8(tros);
+      t.resta = tros.substr(tall);
+      tros.resize(tall);
+      t.tros = cp850::from_utf8(tros);
+    } else {
+      t.tros = std::move(b);
+    }
+    t.pos = 0;
+  }
+  return static_cast<unsigned char>(t.tros[t.pos++]);
+}
+
+// Opens a theme file; false when it cannot be opened or read (not an ordinary file, since
+// start-up a directory or a pipe perhaps: it is never waited for).
+bool llegir_fitxer(const std::string& nom, Text& text) {
+  if (file_open_read(nom.c_str(), &text.f) != FileOpen::ok) return false;
+  return decidir_utf8(text);
 }
 
 // One line, as text mode gives it: CRs dropped, ended after its LF or at the end of the text.
 // Keeps at most `limit` characters (without the LF) in buf and skips the rest of the line.
 // False when no line is left, buf then unchanged.
 bool llegir_linia(Text& text, char* buf, int limit) {
-  const std::string& b = text.bytes;
-  std::size_t p = text.pos;
-  while (p < b.size() && b[p] == '\r') ++p;
-  if (p >= b.size()) {
-    text.pos = p;
-    return false;
-  }
+  int c;
+  do c = seguent(text);
+  while (c == '\r');
+  if (c < 0) return false;
   int n = 0;
-  for (; p < b.size(); ++p) {
-    const char c = b[p];
-    if (c == '\r') continue;
-    if (c == '\n') {
-      ++p;
-      break;
-    }
-    if (n < limit) buf[n++] = c;
-  }
+  for (; c >= 0 && c != '\n'; c = seguent(text))
+    if (c != '\r' && n < limit) buf[n++] = static_cast<char>(c);
   buf[n] = '\0';
-  text.pos = p;
   return true;
 }
 
@@ -135,12 +211,12 @@ void copiar(char* desti, std::size_t mida, const char* font) {
   desti[mida - 1] = '\0';
 }
 
-int comptar_parelles(const std::string& fitxer) {
+std::int64_t comptar_parelles(const std::string& fitxer) {
   Text text;
   if (!llegir_fitxer(fitxer, text)) return 0;
   static char paraula_llegida[kLimitParaula + 1], descrip_llegida[kLimitDescrip + 1];
   if (!llegir_linia(text, titol, kLimitTitol)) return 0;
-  int n = 0;
+  std::int64_t n = 0;
   while (llegir_linia(text, paraula_llegida, kLimitParaula) &&
          llegir_linia(text, descrip_llegida, kLimitDescrip))
     ++n;
@@ -205,14 +281,17 @@ void llegir_titol(int tema) {
 }
 
 void busca() {
-  const int n = activitat >= 0 && activitat < max_activitat ? quants_seleccio[activitat] : 0;
-  const int k = static_cast<int>((static_cast<std::int32_t>(dos_rand()) * n) / 32768);
+  // Wide enough for a file of any length: r x n div 32768 reaches every pair.
+  const std::int64_t n = activitat >= 0 && activitat < max_activitat ? quants_seleccio[activitat] : 0;
+  const std::int64_t k = static_cast<std::int64_t>(dos_rand()) * n / 32768;
   Text text;
   obrir_tema(activitat, text);
+  // A theme without a complete pair plays an empty answer, never the previous game's.
+  paraula[0] = descrip[0] = '\0';
   static char scratch[kLimitTitol + 1], answer[kLimitParaula + 1], clue[kLimitDescrip + 1];
   if (n > 0 && llegir_linia(text, scratch, kLimitTitol)) {
     // The (k + 1)-th pair is drawn; a file shortened since it was counted keeps its last pair.
-    for (int i = 0; i <= k; ++i) {
+    for (std::int64_t i = 0; i <= k; ++i) {
       if (!llegir_linia(text, answer, kLimitParaula) || !llegir_linia(text, clue, kLimitDescrip)) break;
       copiar(paraula, sizeof paraula, answer);
       copiar(descrip, sizeof descrip, clue);

@@ -92,7 +92,7 @@ inline void alliberar(const Zona& z) { alliberar_p(z.slot, punter); }
 // --- Themes -----------------------------------------------------------------------------------
 extern char* miss_activ[100];     // theme stems (8 characters and a terminator), sorted
 extern int max_activitat;         // themes listed, 0..100
-extern int quants_seleccio[100];  // answer/clue pairs of each theme
+extern std::int64_t quants_seleccio[100];  // answer/clue pairs of each theme
 extern int activitat;             // the chosen theme
 
 // --- The game's operations, by the file that holds them ---------------------------------

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/dos.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "toolkit/varis.h"
 
@@ -60,62 +62,85 @@ int valor_punts(const char* punts) {
   return valor;
 }
 
-bool escriure_text(std::FILE* f, const char* s) {
-  const std::size_t n = std::strlen(s);
-  return std::fwrite(s, 1, n, f) == n;
+// The table as the file holds it: each name and score text up to its zero.
+std::string contingut(const arx* taula) {
+  std::string s;
+  for (int i = 0; i < kFiles; ++i) s.append(taula[i].nom).append(taula[i].punts);
+  return s;
 }
 
-// Writes the table to a new file beside `text` and renames it over `text`, so that the file
-// on disk is always either the old table or the new one. False when any step fails; the
-// scratch file is then removed and `text` left as it was.
+// Writes the table over `text` through a scratch file and a rename, so that the file on disk is
+// always either the old table or the new one. False when any step fails; `text` is then as it was.
 bool escriure_taula(const char* text, const arx* taula) {
-  char nou[300];
-  std::snprintf(nou, sizeof nou, "%s.new", text);
-  std::FILE* f = std::fopen(nou, "wb");
-  if (f == nullptr) return false;
-  bool be = true;
-  for (int i = 0; i < kFiles && be; ++i) be = escriure_text(f, taula[i].nom) && escriure_text(f, taula[i].punts);
-  be = be && dos_commit_file(f);
-  be = std::fclose(f) == 0 && be;
-  be = be && std::rename(nou, text) == 0;
-  if (!be) std::remove(nou);
-  return be;
+  const std::string s = contingut(taula);
+  return file_replace(text, s.data(), s.size());
 }
 
-// True when the file opens for reading and a first read does not fail.
-bool es_pot_llegir(const char* text) {
-  std::FILE* f = std::fopen(text, "rb");
-  if (f == nullptr) return false;
+// Reads the file into taula by the rules of DOS text; rows the file does not supply keep what
+// taula held. False when it cannot be opened or read (missing, not an ordinary file, an I/O
+// error).
+bool llegir_taula(const char* text, arx* taula) {
+  std::FILE* f = nullptr;
+  if (file_open_read(text, &f) != FileOpen::ok) return false;
   Lector l{f};
-  llegir_caracter(l);
-  std::fclose(f);
-  return !l.error;
-}
-
-}  // namespace
-
-void obrir_o_crear(const char* text) {
-  if (es_pot_llegir(text)) return;
-  arx buits[kFiles];
-  for (arx& r : buits) {
-    std::memcpy(r.nom, kNomBuit, sizeof r.nom);
-    std::memcpy(r.punts, kPuntsBuit, sizeof r.punts);
-  }
-  if (!escriure_taula(text, buits)) problema(text, 0);
-}
-
-void actualitzar_llibre(const char* text, int pc, int pd, int pu) {
-  std::FILE* f = std::fopen(text, "rb");
-  if (f == nullptr) problema(text, 0);
-  Lector l{f};
-  for (arx& r : arxiu) {
+  for (int i = 0; i < kFiles; ++i) {
+    arx& r = taula[i];
     llegir_camp(l, r.nom, 25);
     llegir_camp(l, r.punts, 4);
     r.nom[24] = 0;
     r.punts[3] = 0;
   }
   std::fclose(f);
-  if (l.error) problema(text, 0);
+  return !l.error;
+}
+
+// The row where the score `nou` enters taula, below every row at least as high; -1 when the
+// tenth row is at least as high.
+int lloc(const arx* taula, int nou) {
+  int fila = kFiles - 1;
+  while (fila >= 0 && valor_punts(taula[fila].punts) < nou) --fila;
+  return fila == kFiles - 1 ? -1 : fila + 1;
+}
+
+// Puts `r` at `posicio`, moving the rows below it down one place (the tenth is lost).
+void inserir(arx* taula, int posicio, const arx& r) {
+  for (int i = kFiles - 2; i >= posicio; --i) taula[i + 1] = taula[i];
+  taula[posicio] = r;
+}
+
+arx llegida[kFiles];  // the table as read at the end of the game, before its score was placed
+int fila_nova = -1;   // the row of the table shown where this game's score entered, or -1
+
+}  // namespace
+
+void obrir_o_crear(const char* text) {
+  std::FILE* f = nullptr;
+  const FileOpen o = file_open_read(text, &f);
+  if (o == FileOpen::ok) {
+    Lector l{f};
+    llegir_caracter(l);  // a file that opens but cannot be read is no table either
+    std::fclose(f);
+    if (l.error) problema(text, 0);
+    return;
+  }
+  if (o != FileOpen::missing) problema(text, 0);  // never replace what cannot be read
+  arx buits[kFiles];
+  for (arx& r : buits) {
+    std::memcpy(r.nom, kNomBuit, sizeof r.nom);
+    std::memcpy(r.punts, kPuntsBuit, sizeof r.punts);
+  }
+  // Under the lock, since another copy of the game may be making it, or writing a score, now.
+  if (!file_lock(text)) problema(text, 0);
+  const FileOpen ara = file_open_read(text, &f);
+  if (f != nullptr) std::fclose(f);
+  const bool be = ara == FileOpen::ok || (ara == FileOpen::missing && escriure_taula(text, buits));
+  file_unlock();
+  if (!be) problema(text, 0);
+}
+
+void actualitzar_llibre(const char* text, int pc, int pd, int pu) {
+  if (!llegir_taula(text, arxiu)) problema(text, 0);
+  std::memcpy(llegida, arxiu, sizeof llegida);
   comparar_punts(pc, pd, pu);
   guardar_dades(text);
 }
@@ -124,22 +149,37 @@ void comparar_punts(int pc, int pd, int pu) {
   int nou = pc * 100 + pd * 10 + pu;
   if (nou < 0) nou = 0;
   if (nou > 999) nou = 999;
-  int fila = 9;
-  while (fila >= 0 && valor_punts(arxiu[fila].punts) < nou) --fila;
-  if (fila == 9) {
+  fila_nova = lloc(arxiu, nou);
+  if (fila_nova < 0) {
     treu_hit_parade();
     return;
   }
-  const int posicio = fila + 1;
-  for (int i = 8; i >= posicio; --i) arxiu[i + 1] = arxiu[i];
-  std::memcpy(arxiu[posicio].nom, "    ", 5);
-  std::snprintf(arxiu[posicio].punts, sizeof arxiu[posicio].punts, "%3d", nou);
+  arx r{};
+  std::memcpy(r.nom, "    ", 5);
+  std::snprintf(r.punts, sizeof r.punts, "%3d", nou);
+  inserir(arxiu, fila_nova, r);
   treu_hit_parade();
-  entrar_nou_nom(posicio);
+  entrar_nou_nom(fila_nova);
 }
 
+// Other players may have written the table while this one typed a name: under the lock, the
+// file is read afresh and this game's row placed in it by the same rule (no room left: it is
+// left out), and that is what is written.
 void guardar_dades(const char* text) {
-  if (!escriure_taula(text, arxiu)) problema(text, 0);
+  if (!file_lock(text)) problema(text, 0);
+  arx fresca[kFiles];
+  std::memcpy(fresca, llegida, sizeof fresca);
+  bool be = llegir_taula(text, fresca);
+  if (be && fila_nova >= 0) {
+    const arx& r = arxiu[fila_nova];
+    const int posicio = lloc(fresca, valor_punts(r.punts));
+    if (posicio >= 0) inserir(fresca, posicio, r);
+  }
+  be = be && escriure_taula(text, fresca);
+  file_unlock();
+  fila_nova = -1;
+  if (!be) problema(text, 0);
+  std::memcpy(arxiu, fresca, sizeof arxiu);
 }
 
 void treu_hit_parade() {

@@ -8,9 +8,13 @@ struct arx {
 };
 extern arx arxiu[10];  // row 0 the best
 
+// Makes `text` with ten blank records when there is no such file; a file that is there but
+// cannot be read, or is no ordinary file, is the fatal error screen, never replaced.
 void obrir_o_crear(const char* text);
 void actualitzar_llibre(const char* text, int pc, int pd, int pu);
 void comparar_punts(int pc, int pd, int pu);
+// Writes the table back under the file's lock: read afresh, this game's row (if it entered the
+// table shown) placed in it by the same rule, then written whole; arxiu becomes what was written.
 void guardar_dades(const char* text);
 void treu_hit_parade();
 void entrar_nou_nom(int posicio);

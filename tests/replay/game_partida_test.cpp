@@ -266,6 +266,28 @@ TEST(GameReplay, AnswerWithoutLettersScoresNothing) {
   EXPECT_EQ(testing_support::read_file(p.dir / "LETRAS"), buit);
 }
 
+// A theme with no complete pair, chosen after a game of another theme: the board stays empty
+// and the key panel comes at once (never the previous game's answer), and the score is 0, so a
+// name typed then goes nowhere.
+TEST(GameReplay, ThemeWithoutAPairPlaysAnEmptyAnswer) {
+  Partida p;
+  testing_support::write_file(p.dir / "A1.TVK", "Una\r\nA\r\nx\r\n");
+  testing_support::write_file(p.dir / "Z9.TVK", "Cap parella\r\nresposta sense pista\r\n");
+  p.r = testing_support::run_replay(p.dir.path, "game_theme_without_pair");
+  ASSERT_EQ(p.r.status, 1) << p.r.err;
+  const Image im = p.shot("buit");
+  EXPECT_TRUE(quadre_de_tecles(im));
+  EXPECT_EQ(comptar(im, color(12), 0, 190, 639, 300), 0) << "nothing on the board";
+  for (int x : {460, 510, 560}) EXPECT_EQ(xifra(im, x), "1011111") << x;
+  const std::string letras = testing_support::read_file(p.dir / "LETRAS");
+  ASSERT_EQ(letras.size(), 270u);
+  EXPECT_EQ(letras.compare(0, 24, "Ana" + std::string(21, ' ')), 0);
+  EXPECT_EQ(letras.find("Intrus"), std::string::npos);
+  std::string blank;
+  for (int i = 0; i < 9; ++i) blank += std::string(24, ' ') + "000";
+  EXPECT_EQ(letras.substr(27), blank);
+}
+
 TEST(GameReplay, EscapeDuringAGame) {
   Partida p;
   jugar(p, "game_escape");

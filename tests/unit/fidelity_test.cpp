@@ -102,9 +102,8 @@ TEST(Fidelity, AHelpLineReachesTheFrame) {
   }
 }
 
-// An empty theme file is listed with a blank description. It has no pair, so the answer stays
-// what it was: none in the first game of a run, the key panel at once; the last game's answer,
-// without its clue (shown at that game's end), in a later game.
+// An empty theme file is listed with a blank description. It has no pair: an empty answer and
+// the key panel at once, in the first game of a run and after a game of another theme alike.
 TEST(Fidelity, AnEmptyThemeFile) {
   testing_support::TempDir dir;
   testing_support::write_file(dir / "BUIT.TVK", "");
@@ -116,7 +115,8 @@ TEST(Fidelity, AnEmptyThemeFile) {
   EXPECT_EQ(testing_support::comptar(t1, groc, 100, 135, 540, 165), 0);            // no description
   EXPECT_EQ(testing_support::comptar(g1, blanc, 150, 230, 490, 240), 0);           // no dash
   EXPECT_EQ(g1.at(200, 460), testing_support::color_del_joc(9));                   // the key panel
-  EXPECT_EQ(testing_support::comptar(g3, blanc, 150, 234, 490, 236), 4 * 3 * 21);  // PERA's dashes
+  EXPECT_EQ(testing_support::comptar(g3, blanc, 150, 234, 490, 236), 0);  // not PERA's dashes
+  EXPECT_EQ(g3.at(200, 460), testing_support::color_del_joc(9));          // the key panel
   EXPECT_EQ(testing_support::comptar(g3, testing_support::color_del_joc(7), 27, 318, 116, 362),
             0);  // no clue
 }

@@ -1,7 +1,14 @@
-// The hall-of-fame table: placing a score, reading odd files, creating and writing LETRAS safely.
+// The hall-of-fame table: placing a score, reading odd files, creating and writing LETRAS safely,
+// refusing what is no table, following links, and sharing it with other players under a lock.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +54,12 @@ std::string blank_file() {
   return s;
 }
 
+std::string old_table_bytes() {
+  std::string s;
+  for (int i = 0; i < 10; ++i) s += record("Old" + std::to_string(i), 90 - i);
+  return s;
+}
+
 void set_row(int i, const std::string& nom, const std::string& punts) {
   std::memset(&arxiu[i], 0, sizeof arxiu[i]);
   std::memcpy(arxiu[i].nom, nom.data(), std::min<std::size_t>(nom.size(), 24));
@@ -75,6 +88,16 @@ void expect_file_error(F f) {
   const std::string screen = testing::internal::GetCapturedStdout();
   ASSERT_TRUE(ended) << "no fatal error screen";
   EXPECT_NE(screen.find("---> LETRAS"), std::string::npos) << screen;
+}
+
+using Names = std::vector<std::string>;
+
+// The names in the current folder, sorted: what a write may leave is LETRAS and its lock.
+Names folder(const fs::path& dir = ".") {
+  Names out;
+  for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 // --- Placing a score ---------------------------------------------------------------------
@@ -170,7 +193,7 @@ TEST(HallOfFameTable, ReadsFilesAsWritten) {
     const auto rows = table_rows();
     for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rows[i], c.rows[i]) << "row " << i;
     EXPECT_EQ(read_file("LETRAS"), c.written);
-    EXPECT_FALSE(fs::exists("LETRAS.new"));
+    EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
   }
 }
 
@@ -213,7 +236,7 @@ TEST(HallOfFameFile, CreatesTenBlankRecords) {
   const std::string bytes = read_file("LETRAS");
   EXPECT_EQ(bytes.size(), 270u);
   EXPECT_EQ(bytes, blank_file());
-  EXPECT_FALSE(fs::exists("LETRAS.new"));
+  EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
 }
 
 TEST(HallOfFameFile, LeavesAnExistingFileAlone) {
@@ -223,18 +246,8 @@ TEST(HallOfFameFile, LeavesAnExistingFileAlone) {
     write_file("LETRAS", content);
     obrir_o_crear("LETRAS");
     EXPECT_EQ(read_file("LETRAS"), content);
+    EXPECT_EQ(folder(), Names{"LETRAS"});
   }
-}
-
-TEST(HallOfFameFile, ADirectoryNamedLetrasCannotBeUsed) {
-  InDir d;
-  fs::create_directory("LETRAS");
-  testing_support::fresh_machine("key 13\n");
-  expect_file_error([] { obrir_o_crear("LETRAS"); });
-  EXPECT_TRUE(fs::is_directory("LETRAS"));
-  EXPECT_FALSE(fs::exists("LETRAS.new"));
-  testing_support::fresh_machine("key 13\n");
-  expect_file_error([] { actualitzar_llibre("LETRAS", 1, 0, 0); });
 }
 
 TEST(HallOfFameFile, AMissingFileAtTheEndOfAGameIsFatal) {
@@ -244,86 +257,294 @@ TEST(HallOfFameFile, AMissingFileAtTheEndOfAGameIsFatal) {
   EXPECT_FALSE(fs::exists("LETRAS"));
 }
 
+// --- A LETRAS that is there but is no table to read: never replaced, nothing waits --------
+
+// What the folder's LETRAS is, to see that nothing changed it: its kind, its link, its bytes.
+std::string describe(const fs::path& p) {
+  const auto st = fs::symlink_status(p);
+  if (fs::is_symlink(st)) return "link to " + fs::read_symlink(p).string();
+  if (fs::is_directory(st)) return "folder";
+  if (fs::is_fifo(st)) return "fifo";
+  return "file " + read_file(p);
+}
+
+// Runs `f` as a user without root's rights when the tests run as root (mode 000 and a read-only
+// folder stop everyone else), else as ourselves. The folder must let others in (TempDir does). Returns what f
+// returned.
+template <typename F>
+int as_plain_user(F f) {
+  if (geteuid() != 0) return f();
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
+    _exit(f());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// 1 when `f` ended on the fatal error screen naming LETRAS, 0 when it returned.
+template <typename F>
+int ends_fatally(F f) {
+  // The screen goes through a pipe, not a file, so that a limit on file sizes leaves it whole.
+  std::fflush(stdout);
+  int fds[2];
+  if (pipe(fds) != 0) return 0;
+  const int saved = dup(1);
+  dup2(fds[1], 1);
+  int ended = 0;
+  try {
+    f();
+  } catch (const machine::ProgramExit& e) {
+    ended = e.status == 1 ? 1 : 2;
+  }
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(fds[1]);
+  std::string screen;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) screen.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  if (ended == 1 && screen.find("---> LETRAS") == std::string::npos) ended = 3;
+  return ended;
+}
+
+struct UnreadableCase {
+  const char* what;
+  void (*make)();  // makes LETRAS in the current folder
+};
+
+TEST(HallOfFameFile, WhatCannotBeReadIsNeverReplaced) {
+  const std::vector<UnreadableCase> cases = {
+      {"mode 000",
+       [] {
+         write_file("LETRAS", old_table_bytes());
+         fs::permissions("LETRAS", fs::perms::none);
+       }},
+      {"a FIFO (opening it to read would wait for a writer)", [] { ASSERT_EQ(mkfifo("LETRAS", 0644), 0); }},
+      {"a device", [] { fs::create_symlink("/dev/zero", "LETRAS"); }},
+      {"a folder", [] { fs::create_directory("LETRAS"); }},
+      {"a link that loops", [] { fs::create_symlink("LETRAS", "LETRAS"); }},
+      {"a loop of two links",
+       [] {
+         fs::create_symlink("B", "LETRAS");
+         fs::create_symlink("LETRAS", "B");
+       }},
+      // An ordinary file whose first read fails with an I/O error.
+      {"an I/O error", [] { fs::create_symlink("/proc/self/mem", "LETRAS"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InDir d;
+    c.make();
+    const std::string before = describe("LETRAS");
+    const Names names = folder();
+    EXPECT_EQ(as_plain_user([] {
+                testing_support::fresh_machine("key 13\n");
+                return ends_fatally([] { obrir_o_crear("LETRAS"); });
+              }),
+              1)
+        << "start-up";
+    EXPECT_EQ(as_plain_user([] {
+                testing_support::fresh_machine("key 13\n");
+                return ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); });
+              }),
+              1)
+        << "end of a game";
+    EXPECT_EQ(describe("LETRAS"), before);
+    EXPECT_EQ(folder(), names) << "nothing made beside it";
+  }
+}
+
 // --- Writing back: the old table stays whole when any step fails --------------------------
-
-std::string old_table() {
-  std::string s;
-  for (int i = 0; i < 10; ++i) s += record("Old" + std::to_string(i), 90 - i);
-  return s;
-}
-
-void fill_new_table() {
-  for (int i = 0; i < 10; ++i) set_row(i, pad("New" + std::to_string(i)), score_text(500 - i));
-}
 
 TEST(HallOfFameFile, WritesTheNewTableOverTheOld) {
   InDir d;
-  testing_support::fresh_machine();
-  write_file("LETRAS", old_table());
-  fs::permissions("LETRAS", fs::perms::owner_read);  // a read-only file is replaced all the same
-  fill_new_table();
-  guardar_dades("LETRAS");
-  std::string expected;
-  for (int i = 0; i < 10; ++i) expected += record("New" + std::to_string(i), 500 - i);
-  EXPECT_EQ(read_file("LETRAS"), expected);
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator("."), fs::directory_iterator()).size(), 1u);
+  testing_support::fresh_machine("wait 300\ntype Nova\nkey 13\n");
+  write_file("LETRAS", old_table_bytes());
+  fs::permissions("LETRAS", fs::perms::owner_read | fs::perms::group_read);  // replaced all the same
+  actualitzar_llibre("LETRAS", 5, 0, 0);
+  EXPECT_EQ(read_file("LETRAS"), record("Nova", 500) + old_table_bytes().substr(0, 9 * 27));
+  EXPECT_EQ(fs::status("LETRAS").permissions(), fs::perms::owner_read | fs::perms::group_read)
+      << "the old file's permissions";
+  EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
 }
 
-TEST(HallOfFameFile, ScratchFileCannotBeCreated) {
+// A link planted where the scratch file used to be made is not written through, at start-up
+// nor at the end of a game.
+TEST(HallOfFameFile, APlantedScratchLinkIsNotFollowed) {
   InDir d;
-  write_file("LETRAS", old_table());
-  fs::create_directory("LETRAS.new");
-  testing_support::fresh_machine("key 13\n");
-  fill_new_table();
-  expect_file_error([] { guardar_dades("LETRAS"); });
-  EXPECT_EQ(read_file("LETRAS"), old_table());
+  write_file("victim", "keep");
+  for (const char* name : {"LETRAS.new", "LETRAS.tmp", "LETRAS~"}) fs::create_symlink("victim", name);
+  testing_support::fresh_machine("wait 300\ntype Nova\nkey 13\n");
+  obrir_o_crear("LETRAS");
+  EXPECT_EQ(read_file("LETRAS"), blank_file());
+  actualitzar_llibre("LETRAS", 5, 0, 0);
+  EXPECT_EQ(read_file("LETRAS").substr(0, 27), record("Nova", 500));
+  EXPECT_FALSE(fs::is_symlink("LETRAS"));
+  EXPECT_EQ(read_file("victim"), "keep");
+  EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock", "LETRAS.new", "LETRAS.tmp", "LETRAS~", "victim"}));
 }
 
-TEST(HallOfFameFile, FullDiskLeavesTheOldTable) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A file-size limit fails the write for root too, as a full disk would.
+TEST(HallOfFameFile, AFailedWriteLeavesTheOldTableAndNoScratch) {
   InDir d;
-  write_file("LETRAS", old_table());
-  fs::create_symlink("/dev/full", "LETRAS.new");
-  testing_support::fresh_machine("key 13\n");
-  fill_new_table();
-  expect_file_error([] { guardar_dades("LETRAS"); });
-  EXPECT_EQ(read_file("LETRAS"), old_table());
-  EXPECT_FALSE(fs::exists(fs::symlink_status("LETRAS.new"))) << "the scratch file is left behind";
+  write_file("LETRAS", old_table_bytes());
+  testing_support::fresh_machine("wait 300\ntype Nova\nkey 13\nwait 300\nkey 13\n");
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int ended = ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); });
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
+  EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
 }
 
-TEST(HallOfFameFile, FailedRenameRemovesTheScratchFile) {
-  InDir d;
-  fs::create_directory("LETRAS");
-  write_file("LETRAS/keep", "x");  // a directory that is not empty cannot be renamed over
-  testing_support::fresh_machine("key 13\n");
-  fill_new_table();
-  expect_file_error([] { guardar_dades("LETRAS"); });
-  EXPECT_EQ(read_file("LETRAS/keep"), "x");
-  EXPECT_FALSE(fs::exists("LETRAS.new"));
-}
-
-TEST(HallOfFameFile, ReadOnlyDirectory) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-  const auto read_only = fs::perms::owner_read | fs::perms::owner_exec;
+TEST(HallOfFameFile, ReadOnlyFolder) {
+  const auto read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   {
+    // The table can be read, but neither the lock file nor a scratch file can be made.
     InDir d;
-    write_file("LETRAS", old_table());
+    write_file("LETRAS", old_table_bytes());
     fs::permissions(".", read_only);
-    testing_support::fresh_machine("key 13\n");
-    fill_new_table();
-    expect_file_error([] { guardar_dades("LETRAS"); });
-    EXPECT_EQ(read_file("LETRAS"), old_table());
+    EXPECT_EQ(as_plain_user([] {
+                testing_support::fresh_machine("wait 300\nkey 13\nwait 300\nkey 13\n");
+                return ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); });
+              }),
+              1);
+    EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
     fs::permissions(".", fs::perms::owner_all);
   }
   {
     // Nothing to read and nowhere to create it: start-up ends on the error screen.
     InDir d;
     fs::permissions(".", read_only);
-    testing_support::fresh_machine("key 13\n");
-    expect_file_error([] { obrir_o_crear("LETRAS"); });
-    EXPECT_FALSE(fs::exists("LETRAS"));
+    EXPECT_EQ(as_plain_user([] {
+                testing_support::fresh_machine("key 13\n");
+                return ends_fatally([] { obrir_o_crear("LETRAS"); });
+              }),
+              1);
+    EXPECT_EQ(folder(), Names{});
     fs::permissions(".", fs::perms::owner_all);
   }
+}
+
+// --- A LETRAS that is a link: followed, the table written beside its target ---------------
+
+TEST(HallOfFameFile, ALinkIsFollowedAndStays) {
+  struct LinkCase {
+    const char* what;
+    std::string link;  // what LETRAS points at
+    bool make_target;  // the table exists (else the link dangles, and start-up makes it)
+  };
+  const std::vector<LinkCase> cases = {
+      {"relative", "shared/TAULA", true},
+      {"absolute", "", true},  // filled in below
+      {"through a second link", "hop", true},
+      {"dangling: made at start-up", "shared/TAULA", false},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    InDir d;
+    fs::create_directory("shared");
+    if (c.link.empty()) c.link = (d.dir.path / "shared" / "TAULA").string();
+    if (c.link == "hop") fs::create_symlink("shared/TAULA", "hop");
+    if (c.make_target) write_file("shared/TAULA", old_table_bytes());
+    fs::create_symlink(c.link, "LETRAS");
+    testing_support::fresh_machine("wait 300\ntype Nova\nkey 13\n");
+    obrir_o_crear("LETRAS");
+    const std::string base = c.make_target ? old_table_bytes() : blank_file();
+    EXPECT_EQ(read_file("shared/TAULA"), base);
+    actualitzar_llibre("LETRAS", 5, 0, 0);
+    EXPECT_EQ(read_file("shared/TAULA"), record("Nova", 500) + base.substr(0, 9 * 27));
+    EXPECT_EQ(fs::read_symlink("LETRAS").string(), c.link) << "the link stays";
+    EXPECT_EQ(folder("shared"), (Names{"TAULA", "TAULA.lock"})) << "lock and scratch beside the table";
+  }
+}
+
+// --- Many players, one table --------------------------------------------------------------
+
+// Another player's table written while this one typed a name: under the lock the file is read
+// afresh and the name placed in it.
+TEST(HallOfFameFile, TheTableIsReadAfreshBeforeItIsWritten) {
+  struct FreshCase {
+    const char* what;
+    std::string meanwhile;  // what another player wrote while the name was typed
+    std::string expected;
+  };
+  std::string ties, high;
+  for (int i = 0; i < 10; ++i) ties += record("T" + std::to_string(i), 600 - 20 * i);  // 600 .. 420
+  for (int i = 0; i < 10; ++i) high += record("H" + std::to_string(i), 900 - i);
+  std::string blank_but_two = record("Bea", 700) + record("Cai", 500) + blank_file().substr(0, 8 * 27);
+  const std::vector<FreshCase> cases = {
+      {"two entries: an equal score stays above", blank_but_two,
+       record("Bea", 700) + record("Cai", 500) + record("Ana", 500) + blank_file().substr(0, 7 * 27)},
+      {"placed among ten", ties, ties.substr(0, 6 * 27) + record("Ana", 500) + ties.substr(6 * 27, 3 * 27)},
+      {"no room left: left out", high, high},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InDir d;
+    write_file("LETRAS", blank_file());
+    testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
+    actualitzar_llibre("LETRAS", 0, 0, 0);  // the table read at the game's end
+    comparar_punts(5, 0, 0);                      // placed, shown, named
+    EXPECT_EQ(std::string(arxiu[0].nom), pad("Ana"));
+    write_file("LETRAS", c.meanwhile);
+    guardar_dades("LETRAS");
+    EXPECT_EQ(read_file("LETRAS"), c.expected);
+    EXPECT_EQ(table_rows()[0],
+              std::string(read_file("LETRAS"), 0, 24) + "|" + read_file("LETRAS").substr(24, 3))
+        << "the table held is the one written";
+  }
+}
+
+// Takes the lock the way another copy of the game would: a record lock on LETRAS.lock.
+struct OtherPlayer {
+  int fd = open("LETRAS.lock", O_RDWR | O_CREAT, 0644);
+  OtherPlayer() {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+  }
+  ~OtherPlayer() { close(fd); }
+};
+
+TEST(HallOfFameFile, ALockNotHadInTimeIsFatal) {
+  InDir d;
+  write_file("LETRAS", old_table_bytes());
+  testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\nwait 300\nkey 13\n");
+  {
+    OtherPlayer other;
+    EXPECT_EQ(ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); }), 1);
+    EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
+  }
+  // Given back on the way out: the next game gets it.
+  testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
+  actualitzar_llibre("LETRAS", 5, 0, 0);
+  EXPECT_EQ(read_file("LETRAS").substr(0, 27), record("Ana", 500));
+}
+
+TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {
+  InDir d;
+  write_file("LETRAS", old_table_bytes());
+  write_file("victim", "keep");
+  fs::create_symlink("victim", "LETRAS.lock");
+  testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\nwait 300\nkey 13\n");
+  EXPECT_EQ(ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); }), 1);
+  EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
+  EXPECT_EQ(read_file("victim"), "keep");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -222,21 +223,83 @@ TEST_F(Temes, DrawSpreadsOverEveryAnswer) {
   EXPECT_EQ(sorteig(1, 50), (std::set<Parella>{{"SOL", "unica"}}));
 }
 
-TEST_F(Temes, ThemeWithoutPairsKeepsThePreviousAnswer) {
+TEST_F(Temes, ThemeWithoutPairsPlaysAnEmptyAnswer) {
   tema("BUIT.TVK", "");
   tema("NOMES.TVK", "Només la descripció\nresposta sense pista");
+  tema("PLE.TVK", "Ple\nabans\npista d'abans\n");
   carregar();
   EXPECT_EQ(quants_seleccio[0], 0);
   EXPECT_EQ(quants_seleccio[1], 0);
   EXPECT_EQ(titol_de(0), "");
-  std::strcpy(paraula, "ABANS");
-  std::strcpy(descrip, "pista d'abans");
   for (int i = 0; i < 2; ++i) {
-    activitat = i;
+    activitat = 2;
     busca();
     EXPECT_STREQ(paraula, "ABANS");
-    EXPECT_STREQ(descrip, "pista d'abans");
+    activitat = i;
+    busca();
+    EXPECT_STREQ(paraula, "") << "never the previous game's answer";
+    EXPECT_STREQ(descrip, "");
   }
+}
+
+// The draw reaches the whole of a theme however long: a theme of 70,000 pairs (past what 16 or
+// 32 bits of product hold, and past the first MiB of the file), drawn with chosen numbers.
+TEST_F(Temes, TheDrawReachesEveryPairOfALongTheme) {
+  constexpr int kN = 70000;
+  std::string f = "Llarg\r\n";
+  for (int i = 0; i < kN; ++i) f += "R" + std::to_string(i) + "\r\npista " + std::to_string(i) + "\r\n";
+  ASSERT_GT(f.size(), 1u << 20);
+  tema("LLARG.TVK", f);
+  carregar();
+  ASSERT_EQ(quants_seleccio[0], kN);
+  // Seeds whose first number r gives the first, a middle, and the last pairs, and pairs past
+  // the 65,536th.
+  std::map<int, unsigned> per_r;
+  for (unsigned seed = 1; seed < 200000 && per_r.size() < 32768; ++seed) {
+    dos_srand(seed);
+    per_r.emplace(dos_rand(), seed);
+  }
+  int past_65536 = 0;
+  for (const int r : {0, 1, 16384, 30679, 31000, 32000, 32766, 32767}) {
+    const auto it = per_r.lower_bound(r);
+    ASSERT_NE(it, per_r.end());
+    const std::int64_t k = static_cast<std::int64_t>(it->first) * kN / 32768;
+    dos_srand(it->second);
+    busca();
+    EXPECT_EQ(std::string(paraula), "R" + std::to_string(k)) << "r = " << it->first;
+    EXPECT_EQ(std::string(descrip), "pista " + std::to_string(k));
+    past_65536 += k >= 65536;
+  }
+  EXPECT_GE(past_65536, 3);
+}
+
+// Nothing is lost past the first MiB: a description line of 2 MiB keeps the pairs after it,
+// and a UTF-8 file whose characters straddle the pieces it is read in decodes whole.
+TEST_F(Temes, LongFilesAreReadWhole) {
+  tema("A.TVK", "D" + std::string(2 << 20, 'x') + "\nresposta\npista\n");
+  // 83-byte pairs after a 2-byte first line: a 2-byte letter straddles byte 65,536.
+  std::string u = "D\n";
+  std::string enye;
+  for (int i = 0; i < 40; ++i) enye += "\xC3\x91";  // Ñ in UTF-8
+  for (int i = 0; i < 1000; ++i) u += enye + "\nc\n";
+  tema("B.TVK", u);
+  carregar();
+  EXPECT_EQ(quants_seleccio[0], 1);
+  EXPECT_EQ(sorteig(0, 3), (std::set<Parella>{{"RESPOSTA", "pista"}}));
+  EXPECT_EQ(quants_seleccio[1], 1000);
+  EXPECT_EQ(sorteig(1, 200), (std::set<Parella>{{std::string(40, '\xA5'), "c"}}));
+}
+
+// A code page 850 file whose bytes happen to be valid UTF-8 (ÍÑIGO is D6 A5 49 47 4F, where
+// D6 A5 would decode to a Hebrew accent) is read as it stands.
+TEST_F(Temes, ACodePage850FileThatLooksLikeUtf8) {
+  testing_support::copy_fixture("themes/INIGO.TVK", dir_.path, "INIGO.TVK");
+  carregar();
+  ASSERT_EQ(quants_seleccio[0], 1);
+  activitat = 0;
+  busca();
+  EXPECT_EQ(std::string(paraula), "\xD6\xA5IGO");
+  EXPECT_EQ(std::string(descrip), "Nom basc");
 }
 
 TEST_F(Temes, NoThemeAtAllNamesEightSpaces) {
@@ -260,7 +323,7 @@ TEST_F(Temes, AnyBytesReadSoundly) {
   std::string soroll(200000, '\0');
   for (char& c : soroll) c = static_cast<char>(gen() % 256 < 40 ? "\n\r\x1A \0"[gen() % 5] : gen());
   tema("SOROLL.TVK", soroll);
-  tema("GRAN.TVK", "D\n" + std::string(3 << 20, 'x') + "\nb\n");  // beyond what is read
+  tema("GRAN.TVK", "D\n" + std::string(3 << 20, 'x') + "\nb\n");  // one line of 3 MiB
   carregar();
   for (int i = 0; i < max_activitat; ++i) {
     activitat = i;

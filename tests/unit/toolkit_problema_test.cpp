@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
@@ -107,6 +108,23 @@ TEST(ToolkitProblema, AnyKeyEndsItEvenBeforeGraphics) {
   }
   // Without any key the wait goes on: the replay's script ends first.
   EXPECT_EQ(amb_problema(kCastella, "", 2, "").status, 3);
+}
+
+// A file name holding control characters (a theme named with an escape sequence that would
+// retitle the terminal and change its colours) reaches the terminal with each of them as "?";
+// the text screen's cells keep the bytes as they are.
+TEST(ToolkitProblema, ControlCharactersReachTheTerminalAsQuestionMarks) {
+  const std::string nom = "\x1b]0;pwned\x07\x1b[31mX\rY\x7f\tZ\x9a.TVK";
+  const auto s = amb_problema(kCastella, nom.c_str(), 0);
+  EXPECT_EQ(s.status, 1);
+  EXPECT_EQ(s.text, kCapE + kPrimeraE + "El archivo ---> ?]0;pwned??[31mX?Y??Z\u00dc.TVK \n\n" +
+                        "no existe o bi\u00e9n es defectuoso.\n\n" + kTeclaE);
+  testing_support::fresh_machine("", false);
+  testing::internal::CaptureStdout();
+  text_write("a\x1b[2Jb\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "a?[2Jb\n");
+  const auto& cells = machine::state().text.cells;
+  EXPECT_EQ(std::string(cells.begin(), cells.begin() + 6), "a\x1b[2Jb");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Plays Quilm's page in Debian's chromium: adds a theme by dropping it on the page, wins a game
 // with one click, enters a name in the hall of fame, ends the program, then switches the language
-// (the page reloads) and finds the theme, the language and the name kept by the browser.
+// (the page reloads) and finds the theme, the language and the name kept by the browser. Then two
+// tabs of one browser play at once: both names are kept, and a theme a third tab dropped meanwhile
+// stays in the storage.
 // Usage: node tests/web/play.test.js <site folder>   (the folder scripts/web.sh builds)
 "use strict";
 const assert = require("node:assert/strict");
@@ -144,18 +146,18 @@ async function winOneGame(page, shots) {
   });
 }
 
-async function lettersFile(page) {
-  return page.evaluate(() => new Promise((resolve) => {
+async function lettersFile(page, key = "/quilm/LETRAS") {
+  return page.evaluate((key) => new Promise((resolve) => {
     const open = indexedDB.open("/quilm");
     open.onerror = () => resolve(null);
     open.onsuccess = () => {
       try {
-        const get = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get("/quilm/LETRAS");
+        const get = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(key);
         get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents, (b) => b & 255) : null);
         get.onerror = () => resolve(null);
       } catch (e) { resolve(null); }
     };
-  }));
+  }), key);
 }
 
 function holds(bytes, wanted) {
@@ -163,6 +165,62 @@ function holds(bytes, wanted) {
   for (let i = 0; i + wanted.length <= bytes.length; ++i)
     if (wanted.every((b, j) => bytes[i + j] === b)) return true;
   return false;
+}
+
+function cp850(text) { return Array.from(text, (c) => c.charCodeAt(0)); }
+
+async function openPage(context, url, errors) {
+  const page = await context.newPage();
+  page.on("pageerror", (e) => errors.push(e.message));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs && Module.quilmAddTheme);
+  return page;
+}
+
+async function drop(page, name, text) {
+  const reloaded = page.waitForEvent("load");
+  await page.evaluate(([name, text]) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([text], name));
+    document.getElementById("stage").dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, [name, text]);
+  await reloaded;
+  await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+}
+
+// Tabs A and B of one browser, both open before either plays: A enters ANA, then B (whose table
+// on the screen predates ANA) enters BEA, after a third tab dropped a theme. The storage must
+// then hold both names and the theme, and a fourth tab must find them.
+async function twoTabs(browser, url, errors, shots) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  try {
+    const a = await openPage(context, url, errors);
+    await drop(a, "A0PROVA.TVK", THEME);
+    await titleScreen(a);
+    const b = await openPage(context, url, errors);
+    await titleScreen(b);
+    const c = await openPage(context, url, errors);
+    await drop(c, "B0ALTRE.TVK", "Altre\r\nB\r\ny\r\n");
+    await c.close();
+    for (const [page, name] of [[a, "ANA"], [b, "BEA"]]) {
+      step(`tab ${name === "ANA" ? "A" : "B"} wins and enters ${name}`);
+      const entry = await winOneGame(page, shots);
+      assert.equal(entry.row, 0, `${name}: the table on the screen was read at the start of the tab`);
+      await typeKeys(await context.newCDPSession(page), name);
+      await page.keyboard.press("Enter");
+      await until(`${name} in the browser's storage`, async () => holds(await lettersFile(page), cp850(name)));
+    }
+    const d = await openPage(context, url, errors);
+    const letras = await lettersFile(d);
+    assert.ok(holds(letras, cp850("ANA")) && holds(letras, cp850("BEA")), "both tabs' names are kept");
+    const bea = letras.findIndex((x, i) => holds(letras.slice(i, i + 3), cp850("BEA")));
+    const ana = letras.findIndex((x, i) => holds(letras.slice(i, i + 3), cp850("ANA")));
+    assert.equal(letras.length, 270, "ten records");
+    assert.ok(Math.abs(bea - ana) === 27, "in two rows next to each other");
+    assert.ok(await lettersFile(d, "/quilm/B0ALTRE.TVK"), "the theme another tab dropped is still stored");
+  } finally {
+    await context.close();
+  }
 }
 
 async function main() {
@@ -246,6 +304,9 @@ async function main() {
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
     assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAT");
     assert.ok(holds(await lettersFile(page), NAME_CP850));
+
+    step("two tabs at once");
+    await twoTabs(browser, url, errors, shots);
 
     assert.deepEqual(errors, [], "no errors on the page");
     for (const [what, n] of shots) step(`checked ${what} (${n} pixels of its colour)`);

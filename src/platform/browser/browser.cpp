@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/browser/files.h"
 #include "platform/core.h"
 #include "platform/cp850.h"
 #include "platform/keys.h"
@@ -79,59 +80,8 @@ EM_JS(void, quilm_tone, (int hz, double due_ms), {
   if (Module.quilmTone) Module.quilmTone(hz, due_ms);
 });
 
-EM_JS(void, quilm_save_files, (), {
-  if (Module.quilmSave) Module.quilmSave();
-});
-
 EM_JS(void, quilm_ended, (int status), {
   if (Module.quilmEnded) Module.quilmEnded(status);
-});
-
-// Mounts IndexedDB at /quilm, reads what it holds, copies in the shipped themes the folder lacks,
-// and gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a promise).
-EM_ASYNC_JS(int, quilm_prepare_files, (), {
-  var dir = "/quilm";
-  try { FS.mkdir(dir); } catch (e) {}
-  var stored = true;
-  try { FS.mount(IDBFS, {}, dir); } catch (e) { stored = false; }
-  if (stored) {
-    stored = await new Promise(function(resolve) {
-      FS.syncfs(true, function(err) {
-        if (err) console.warn("quilm: the browser's storage cannot be read", err);
-        resolve(!err);
-      });
-    });
-  }
-  var saving = false, again = false, waiting = [];
-  var save = function() {
-    if (!stored) return;
-    if (saving) { again = true; return; }
-    saving = true;
-    FS.syncfs(false, function(err) {
-      if (err) console.warn("quilm: saving to the browser's storage failed", err);
-      saving = false;
-      if (again) { again = false; save(); return; }
-      var w = waiting; waiting = [];
-      w.forEach(function(f) { f(); });
-    });
-  };
-  Module.quilmSave = save;
-  Module.quilmAddTheme = function(name, bytes) {
-    FS.writeFile(dir + "/" + name, bytes);
-    return new Promise(function(resolve) {
-      if (!stored) { resolve(); return; }
-      waiting.push(resolve);
-      save();
-    });
-  };
-  var copied = false;
-  FS.readdir("/themes").forEach(function(name) {
-    if (name == "." || name == ".." || FS.analyzePath(dir + "/" + name).exists) return;
-    FS.writeFile(dir + "/" + name, FS.readFile("/themes/" + name));
-    copied = true;
-  });
-  if (copied) save();
-  return stored ? 1 : 0;
 });
 
 // --- Keys ------------------------------------------------------------------------------------

@@ -1,0 +1,181 @@
+// The game's folder in the browser: /quilm in memory, kept file by file in IndexedDB (in the
+// layout of emscripten's IDBFS, so that what earlier visits stored is found again), and the lock
+// of platform/files.h as a Web Lock, under which a table is read afresh from the storage and
+// stored again before it is given back. A tab stores only the files it changed itself: a theme
+// another tab dropped, or the table another tab wrote, is never put back to what this tab saw.
+#include "platform/browser/files.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "platform/files.h"
+
+// Opens the storage, copies what it holds into /quilm, copies in the shipped themes the folder
+// lacks, and gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a
+// promise). 1 when the storage could be had.
+EM_ASYNC_JS(int, quilm_prepare_files, (), {
+  var dir = "/quilm", STORE = "FILE_DATA";
+  try { FS.mkdir(dir); } catch (e) {}
+  var done = function(req) {
+    return new Promise(function(resolve, reject) {
+      req.onsuccess = function() { resolve(req.result); };
+      req.onerror = function(e) { e.preventDefault(); reject(req.error); };
+    });
+  };
+  var db = null;
+  try {
+    var open = indexedDB.open(dir, 21);
+    open.onupgradeneeded = function() {
+      var store = open.result.objectStoreNames.contains(STORE) ? open.transaction.objectStore(STORE)
+                                                               : open.result.createObjectStore(STORE);
+      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique : false});
+    };
+    db = await done(open);
+  } catch (e) {
+    console.warn("quilm: the browser's storage cannot be read", e);
+  }
+  // seen[path]: the time of the file as this tab last read it from the storage or stored it.
+  var files = Module.quilmFiles = {db : db, seen : {}, chain : Promise.resolve(), release : null};
+  var ordinary = function(path) {
+    var name = path.slice(dir.length + 1);
+    return name.indexOf("/") < 0 && name.indexOf(".new-") < 0 && name.slice(-5) != ".lock";
+  };
+  var put_local = function(path, entry) {
+    FS.writeFile(path, entry.contents);
+    FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+    files.seen[path] = entry.timestamp.getTime();
+  };
+  files.get = function(path) {
+    if (!files.db) return Promise.resolve(null);
+    return done(files.db.transaction([STORE], "readonly").objectStore(STORE).get(path)).catch(function(e) {
+      console.warn("quilm: reading the browser's storage failed", e);
+      return null;
+    });
+  };
+  files.put_local = put_local;
+  // Stores every file of the folder whose time is not the one last seen, and those in `always`.
+  files.save = function(always) {
+    if (!files.db) return Promise.resolve();
+    var changed = [];
+    FS.readdir(dir).forEach(function(name) {
+      var path = dir + "/" + name;
+      if (name == "." || name == ".." || !ordinary(path)) return;
+      var st = FS.stat(path);
+      if (!FS.isFile(st.mode)) return;
+      if (files.seen[path] !== st.mtime.getTime() || (always && always.indexOf(path) >= 0))
+        changed.push({path : path, entry : {timestamp : st.mtime, mode : st.mode, contents : FS.readFile(path)}});
+    });
+    if (!changed.length) return Promise.resolve();
+    return new Promise(function(resolve) {
+      var tx = files.db.transaction([STORE], "readwrite");
+      var store = tx.objectStore(STORE);
+      changed.forEach(function(c) { store.put(c.entry, c.path); });
+      tx.oncomplete = function() {
+        changed.forEach(function(c) { files.seen[c.path] = c.entry.timestamp.getTime(); });
+        resolve();
+      };
+      tx.onerror = function(e) {
+        e.preventDefault();
+        console.warn("quilm: saving to the browser's storage failed", tx.error);
+        resolve();
+      };
+    });
+  };
+  // Saves run one after another, in the order asked for.
+  files.queue = function(always) {
+    files.chain = files.chain.then(function() { return files.save(always); });
+    return files.chain;
+  };
+  if (db) {
+    try {
+      var store = db.transaction([STORE], "readonly").objectStore(STORE);
+      var asked_keys = store.getAllKeys(), asked_values = store.getAll();  // one snapshot
+      var keys = await done(asked_keys), values = await done(asked_values);
+      keys.forEach(function(path, i) {
+        var entry = values[i];
+        if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry && entry.contents &&
+            FS.isFile(entry.mode))
+          put_local(path, entry);
+      });
+    } catch (e) {
+      console.warn("quilm: the browser's storage cannot be read", e);
+    }
+  }
+  Module.quilmSave = function() { files.queue(); };
+  Module.quilmAddTheme = function(name, bytes) {
+    FS.writeFile(dir + "/" + name, bytes);
+    return files.queue([dir + "/" + name]);
+  };
+  var copied = false;
+  FS.readdir("/themes").forEach(function(name) {
+    if (name == "." || name == ".." || FS.analyzePath(dir + "/" + name).exists) return;
+    FS.writeFile(dir + "/" + name, FS.readFile("/themes/" + name));
+    copied = true;
+  });
+  if (copied) files.queue();
+  return db ? 1 : 0;
+});
+
+EM_JS(void, quilm_save_files, (), {
+  if (Module.quilmFiles) Module.quilmFiles.queue();
+});
+
+// Waits at most `ms` for the Web Lock of `name` (a path in the folder), then reads that file
+// afresh from the storage. 1 when the lock is held. A browser without Web Locks (a page not
+// served from a secure origin) goes on without one.
+EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
+  var files = Module.quilmFiles;
+  if (!files || files.release) return 0;
+  var path = UTF8ToString(name);
+  if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
+  await files.chain;  // this tab's own saves first
+  if (navigator.locks) {
+    var got = await new Promise(function(resolve) {
+      var abort = new AbortController();
+      var timer = setTimeout(function() { abort.abort(); }, ms);
+      navigator.locks.request("quilm " + path, {signal : abort.signal}, function() {
+        clearTimeout(timer);
+        return new Promise(function(release) {
+          files.release = release;
+          resolve(true);
+        });
+      }).catch(function() { resolve(false); });
+    });
+    if (!got) return 0;
+  } else {
+    files.release = function() {};
+  }
+  var entry = await files.get(path);
+  if (entry && entry.contents && FS.isFile(entry.mode)) files.put_local(path, entry);
+  return 1;
+});
+
+// Stores the files written under the lock (always `name`, if it is there), then gives it back.
+EM_ASYNC_JS(void, quilm_unlock_file, (const char* name), {
+  var files = Module.quilmFiles;
+  if (!files || !files.release) return;
+  var path = UTF8ToString(name);
+  if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
+  await files.queue(FS.analyzePath(path).exists ? [path] : []);
+  var release = files.release;
+  files.release = null;
+  release();
+});
+
+namespace {
+char g_locked[4096];
+}
+
+bool file_lock(const char* name) {
+  if (g_locked[0] != '\0') return false;
+  if (!quilm_lock_file(name, kFileLockWaitMs)) return false;
+  std::snprintf(g_locked, sizeof g_locked, "%s", name);
+  return true;
+}
+
+void file_unlock() {
+  if (g_locked[0] == '\0') return;
+  quilm_unlock_file(g_locked);
+  g_locked[0] = '\0';
+}
