@@ -226,8 +226,10 @@ bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& i
 std::vector<Entrada> entrades_de(const Vocabulari& v, std::string_view id) {
   std::vector<Entrada> r;
   r.reserve(v.entrades.size());
-  for (const auto& e : v.entrades) {
+  for (std::size_t n = 0; n < v.entrades.size(); ++n) {
+    const auto& e = v.entrades[n];
     Entrada x;
+    x.lloc = n < v.ids.size() && !v.ids[n].empty() ? v.ids[n] : std::to_string(n + 1);
     for (const auto& t : e)
       if (t.id == id) {
         x.resposta = t.text;
@@ -242,11 +244,15 @@ std::vector<Entrada> entrades_de(const Vocabulari& v, std::string_view id) {
 std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>& informe) {
   const std::string text = a_utf8(bytes, "list", informe);
   std::vector<Entrada> r;
+  int n = 0;
   for (std::string& linia : partir(text, '\n')) {
+    ++n;
     if (!linia.empty() && linia.back() == '\r') linia.pop_back();
     if (linia.find_first_not_of(" \t\r") == std::string::npos) continue;
     const std::size_t tab = linia.find('\t');
     Entrada e;
+    e.linia = n;
+    e.lloc = std::to_string(n);
     e.resposta = linia.substr(0, tab);
     if (tab != std::string::npos) e.pista = linia.substr(tab + 1);
     r.push_back(std::move(e));
@@ -268,7 +274,8 @@ std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std:
   std::vector<Entrada> r;
   titol = linies.empty() ? "" : linies[0];
   std::size_t i = 1;
-  for (; i + 1 < linies.size(); i += 2) r.push_back({linies[i], linies[i + 1]});
+  for (; i + 1 < linies.size(); i += 2)
+    r.push_back({linies[i], linies[i + 1], std::to_string(i + 1), static_cast<int>(i + 1)});
   if (i < linies.size())
     informe.push_back({static_cast<int>(i + 1), Gravetat::avis, "last-answer-alone", {linies[i]}});
   return r;
@@ -291,10 +298,11 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   std::set<std::string> vistes;
   int sense_pista = 0, de_mes = 0;
   for (std::size_t n = 0; n < entrades.size(); ++n) {
-    const std::string num = std::to_string(n + 1);
-    const std::string resposta = convertir(entrades[n].resposta, true, canvis);
+    const Entrada& e = entrades[n];
+    const std::string num = e.lloc.empty() ? std::to_string(n + 1) : e.lloc;
+    const std::string resposta = convertir(e.resposta, true, canvis);
     const auto salta = [&](const char* codi, const std::string& que) {
-      r.informe.push_back({0, Gravetat::avis, codi, {num, u8(que)}});
+      r.informe.push_back({e.linia, Gravetat::avis, codi, {num, u8(que)}});
     };
     if (resposta.empty()) {
       salta("import-skip-empty", "");
@@ -319,7 +327,8 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
       salta("import-skip-no-letter", resposta);
       continue;
     }
-    if (!vistes.insert(resposta).second) {
+    std::string pista = convertir(e.pista, false, canvis);
+    if (!vistes.insert(resposta + '\n' + pista).second) {
       salta("import-skip-duplicate", resposta);
       continue;
     }
@@ -327,12 +336,11 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
       ++de_mes;
       continue;
     }
-    std::string pista = convertir(entrades[n].pista, false, canvis);
     if (pista.size() > static_cast<std::size_t>(kPistaMax)) {
       const std::size_t abans = pista.size();
       pista = retallar(pista, kPistaMax, "...");
       r.informe.push_back(
-          {0, Gravetat::avis, "import-clue-cut", {u8(resposta), std::to_string(abans), std::to_string(pista.size()), u8(pista)}});
+          {e.linia, Gravetat::avis, "import-clue-cut", {u8(resposta), std::to_string(abans), std::to_string(pista.size()), u8(pista)}});
     }
     if (pista.empty()) ++sense_pista;
     out += resposta + "\r\n" + pista + "\r\n";
@@ -405,9 +413,10 @@ Vocabulari vocabulari_serialitzat(std::string_view s) {
     } else if (f[0] == "L" && f.size() > 2) {
       v.llengues.push_back({f[1], f[2]});
     } else if (f[0] == "E") {
-      if (static_cast<int>(v.entrades.size()) < kEntradesMax)
+      if (static_cast<int>(v.entrades.size()) < kEntradesMax) {
         v.entrades.emplace_back();
-      else
+        v.ids.push_back(f.size() > 1 ? f[1] : "");
+      } else
         ++v.entrades_de_mes;
     } else if (f[0] == "X" && f.size() > 3 && !v.entrades.empty() && v.entrades_de_mes == 0) {
       v.entrades.back().push_back({f[1], f[2], f[3]});

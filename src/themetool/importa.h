@@ -29,12 +29,15 @@ struct Vocabulari {
   };
   std::vector<Identificador> llengues;              // in file order
   std::vector<std::vector<Traduccio>> entrades;     // each entry's translations
+  std::vector<std::string> ids;                     // each entry's id
   int entrades_de_mes = 0;                          // entries beyond kEntradesMax, not kept
 };
 
 // An answer and its clue, UTF-8, before the rules.
 struct Entrada {
   std::string resposta, pista;
+  std::string lloc;  // how reports name it: its id in a KVTML file, its line in a list or theme file
+  int linia = 0;     // its line in a list or theme file, 0 for KVTML
 };
 
 struct Resultat {
@@ -88,7 +91,7 @@ Tauler disposar(std::string_view resposta);
 bool es_tecla(char c);
 
 // The browser's hand-over of a parsed KVTML file, one record a line of fields split by \x1F,
-// records split by \x1E: "T title", "L id locale", "E" (a new entry), "X id text comment".
+// records split by \x1E: "T title", "L id locale", "E id" (a new entry), "X id text comment".
 Vocabulari vocabulari_serialitzat(std::string_view s);
 
 }  // namespace tema

@@ -73,7 +73,7 @@ void XMLCALL obrir(void* dades, const XML_Char* nom, const XML_Char** atts) {
     if (l.fora)
       ++v.entrades_de_mes;
     else
-      v.entrades.emplace_back();
+      v.entrades.emplace_back(), v.ids.emplace_back(atribut(atts, "id"));
   } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation"})) {
     v.entrades.back().push_back({atribut(atts, "id"), "", ""});
   } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "text"}) && !v.entrades.back().empty()) {
