@@ -356,6 +356,12 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
     r.informe.push_back({0, Gravetat::error, "import-nothing", {}});
     return r;
   }
+  // Code page 850 bytes that happen to be valid UTF-8 of code page 850 characters (├® is C3 A9,
+  // an é) would be read as UTF-8; the same text in UTF-8 after a byte-order mark reads the same.
+  if (cp850::file_is_utf8(out)) {
+    out = "\xEF\xBB\xBF" + cp850::to_utf8(out);
+    r.informe.push_back({0, Gravetat::nota, "import-utf8", {}});
+  }
   r.tvk = std::move(out);
   return r;
 }

@@ -170,6 +170,12 @@ constexpr Frase kFrases[] = {
     {"import-skip-many", "{1} entries after the first {2} skipped", "s'han omès {1} entrades després de les {2} primeres",
      "se han omitido {1} entradas tras las {2} primeras"},
     {"import-no-clue", "answers without a clue: {1}", "respostes sense pista: {1}", "respuestas sin pista: {1}"},
+    {"import-utf8",
+     "written in UTF-8 with a byte-order mark: in code page 850 its bytes would pass for UTF-8 and be misread",
+     "escrit en UTF-8 amb marca d'ordre de bytes: en pàgina de codis 850 els seus bytes passarien per UTF-8 i es "
+     "llegirien malament",
+     "escrito en UTF-8 con marca de orden de bytes: en página de códigos 850 sus bytes pasarían por UTF-8 y se "
+     "leerían mal"},
     {"import-nothing", "nothing to import: no entry has an answer the game can play",
      "res per importar: cap entrada no té una resposta que el joc pugui jugar",
      "nada que importar: ninguna entrada tiene una respuesta que el juego pueda jugar"},

@@ -11,6 +11,7 @@
 #include "theme_tool.h"
 #include "themetool/importa.h"
 #include "themetool/kvtml.h"
+#include "themetool/revisa.h"
 
 namespace {
 
@@ -164,6 +165,17 @@ TEST(Import, ThePagesHandOverGivesTheSameTheme) {
   EXPECT_EQ(a.tvk, kGranja);
   EXPECT_EQ(b.tvk, kGranja);
   EXPECT_EQ(theme_tool::codes(a.informe), theme_tool::codes(b.informe));
+}
+
+// ├® in code page 850 is C3 A9, which is also the UTF-8 of é: such a file is written in UTF-8 with
+// the byte-order mark, so that the game reads what was meant.
+TEST(Import, BytesThatWouldPassForUtf8AreWrittenAsUtf8) {
+  const auto r = tema::importar("Caixes", {{"A\xE2\x94\x9C\xC2\xAE", "x", "", 0}}, "t");
+  EXPECT_EQ(r.tvk, "\xEF\xBB\xBF" "Caixes\r\nA\xE2\x94\x9C\xC2\xAE\r\nx\r\n");
+  EXPECT_NE(theme_tool::find(r.informe, "import-utf8"), nullptr);
+  const auto t = tema::revisar_text(r.tvk);
+  ASSERT_NE(theme_tool::find(t, "shown"), nullptr);
+  EXPECT_EQ(theme_tool::find(t, "shown")->args[0], "\xE2\x94\x9C \xC2\xAE");
 }
 
 TEST(Import, OutputNames) {
