@@ -46,23 +46,47 @@ std::string nom_caracter(char32_t cp) {
 }
 
 bool es_espai(char32_t cp) {
-  return cp < 0x20 || cp == 0x7F || cp == 0x85 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
-         cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == ' ';
+  return cp < 0x20 || cp == 0x7F || cp == 0x85 || cp == 0xA0 || (cp >= 0x2000 && cp <= 0x200A) ||
+         cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == ' ';
 }
 
-bool es_invisible(char32_t cp) { return (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || cp == 0xFEFF || cp == 0xAD; }
+bool es_invisible(char32_t cp) {
+  return (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || cp == 0xFEFF || cp == 0xAD;
+}
 
 // Characters that code page 850 lacks but writes well enough another way.
 const char* substitut(char32_t cp) {
   switch (cp) {
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212: return "-";
-    case 0x2026: return "...";
-    case 0x20AC: return "EUR";
-    case 0x0140: return "l\xC2\xB7";  // the Catalan ela geminada as l and a middle dot
-    case 0x013F: return "L\xC2\xB7";
-    default: return nullptr;
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+      return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
+      return "\"";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+      return "-";
+    case 0x2026:
+      return "...";
+    case 0x20AC:
+      return "EUR";
+    case 0x0140:
+      return "l\xC2\xB7";  // the Catalan ela geminada as l and a middle dot
+    case 0x013F:
+      return "L\xC2\xB7";
+    default:
+      return nullptr;
   }
 }
 
@@ -117,7 +141,8 @@ std::string retallar(const std::string& s, std::size_t max, const std::string& f
   std::size_t tall = s.rfind(' ', lloc);
   if (tall == std::string::npos || tall == 0) tall = lloc;
   std::string r = s.substr(0, tall);
-  while (!r.empty() && (r.back() == ' ' || r.back() == ',' || r.back() == ';' || r.back() == ':')) r.pop_back();
+  while (!r.empty() && (r.back() == ' ' || r.back() == ',' || r.back() == ';' || r.back() == ':'))
+    r.pop_back();
   return r + final;
 }
 
@@ -157,9 +182,7 @@ std::string a_utf8(std::string_view bytes, const char* tipus, std::vector<Trobal
 
 }  // namespace
 
-bool es_tecla(char c) {
-  return (c >= 'A' && c <= 'Z') || c == '\x80' || c == '\xA5';
-}
+bool es_tecla(char c) { return (c >= 'A' && c <= 'Z') || c == '\x80' || c == '\xA5'; }
 
 Tauler disposar(std::string_view resposta) {
   Tauler t;
@@ -187,7 +210,8 @@ Tauler disposar(std::string_view resposta) {
   return t;
 }
 
-bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& id, std::vector<Troballa>& informe) {
+bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& id,
+                   std::vector<Troballa>& informe) {
   std::string locale;
   if (llengua.empty()) {
     id.clear();
@@ -214,8 +238,10 @@ bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& i
     }
     if (!trobat) {
       std::string hi;
-      for (const auto& l : v.llengues) hi += (hi.empty() ? "" : ", ") + (l.locale.empty() ? "id " + l.id : l.locale);
-      informe.push_back({0, Gravetat::error, "import-no-language", {std::string(llengua), hi.empty() ? "-" : hi}});
+      for (const auto& l : v.llengues)
+        hi += (hi.empty() ? "" : ", ") + (l.locale.empty() ? "id " + l.id : l.locale);
+      informe.push_back(
+          {0, Gravetat::error, "import-no-language", {std::string(llengua), hi.empty() ? "-" : hi}});
       return false;
     }
   }
@@ -291,7 +317,8 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   }
   if (desc.size() > static_cast<std::size_t>(kDescripcioMax)) {
     desc = retallar(desc, kDescripcioMax, "");
-    r.informe.push_back({1, Gravetat::avis, "import-description-cut", {std::to_string(kDescripcioMax), u8(desc)}});
+    r.informe.push_back(
+        {1, Gravetat::avis, "import-description-cut", {std::to_string(kDescripcioMax), u8(desc)}});
   }
   r.descripcio = u8(desc);
   std::string out = desc + "\r\n";
@@ -339,14 +366,18 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
     if (pista.size() > static_cast<std::size_t>(kPistaMax)) {
       const std::size_t abans = pista.size();
       pista = retallar(pista, kPistaMax, "...");
-      r.informe.push_back(
-          {e.linia, Gravetat::avis, "import-clue-cut", {u8(resposta), std::to_string(abans), std::to_string(pista.size()), u8(pista)}});
+      r.informe.push_back({e.linia,
+                           Gravetat::avis,
+                           "import-clue-cut",
+                           {u8(resposta), std::to_string(abans), std::to_string(pista.size()), u8(pista)}});
     }
     if (pista.empty()) ++sense_pista;
     out += resposta + "\r\n" + pista + "\r\n";
     ++r.respostes;
   }
-  if (de_mes) r.informe.push_back({0, Gravetat::avis, "import-skip-many", {std::to_string(de_mes), std::to_string(kEntradesMax)}});
+  if (de_mes)
+    r.informe.push_back(
+        {0, Gravetat::avis, "import-skip-many", {std::to_string(de_mes), std::to_string(kEntradesMax)}});
   if (sense_pista) r.informe.push_back({0, Gravetat::nota, "import-no-clue", {std::to_string(sense_pista)}});
   for (const auto& [cp, on] : canvis.perduts)
     r.informe.push_back({0, Gravetat::avis, "import-dropped", {nom_caracter(cp), on}});
@@ -370,10 +401,10 @@ std::string nom_sortida(std::string_view tija) {
   const std::string text = cp850::valid_utf8(tija) ? std::string(tija) : cp850::to_utf8(tija);
   static constexpr const char* kBase[] = {
       // U+00C0 to U+00FF: the letter without its mark, or 0 for none.
-      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-      "D", "N", "O", "O", "O", "O", "O", 0,   "O", "U", "U", "U", "U", "Y", "TH", "SS",
-      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-      "D", "N", "O", "O", "O", "O", "O", 0,   "O", "U", "U", "U", "U", "Y", "TH", "Y"};
+      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
+      "D", "N", "O", "O", "O", "O", "O",  0,   "O", "U", "U", "U", "U", "Y", "TH", "SS",
+      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
+      "D", "N", "O", "O", "O", "O", "O",  0,   "O", "U", "U", "U", "U", "Y", "TH", "Y"};
   std::string nom;
   for (std::size_t i = 0; i < text.size() && nom.size() < 13;) {
     const char32_t cp = cp850::decode_utf8(text, i);
@@ -405,7 +436,10 @@ Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_vie
   }
   Resultat r = importar(v.titol, entrades_de(v, id), tija);
   if (v.entrades_de_mes)
-    abans.push_back({0, Gravetat::avis, "import-skip-many", {std::to_string(v.entrades_de_mes), std::to_string(kEntradesMax)}});
+    abans.push_back({0,
+                     Gravetat::avis,
+                     "import-skip-many",
+                     {std::to_string(v.entrades_de_mes), std::to_string(kEntradesMax)}});
   r.informe.insert(r.informe.begin(), abans.begin(), abans.end());
   return r;
 }

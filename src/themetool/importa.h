@@ -14,7 +14,7 @@
 namespace tema {
 
 inline constexpr std::size_t kMidaMaxima = 16u << 20;  // bytes of an input read at most
-inline constexpr int kEntradesMax = 10000;               // entries kept from one input
+inline constexpr int kEntradesMax = 10000;             // entries kept from one input
 
 // One translation of an entry: its text (the answer) and its comment (the clue), UTF-8.
 struct Traduccio {
@@ -27,10 +27,10 @@ struct Vocabulari {
   struct Identificador {
     std::string id, locale;
   };
-  std::vector<Identificador> llengues;              // in file order
-  std::vector<std::vector<Traduccio>> entrades;     // each entry's translations
-  std::vector<std::string> ids;                     // each entry's id
-  int entrades_de_mes = 0;                          // entries beyond kEntradesMax, not kept
+  std::vector<Identificador> llengues;           // in file order
+  std::vector<std::vector<Traduccio>> entrades;  // each entry's translations
+  std::vector<std::string> ids;                  // each entry's id
+  int entrades_de_mes = 0;                       // entries beyond kEntradesMax, not kept
 };
 
 // An answer and its clue, UTF-8, before the rules.
@@ -41,17 +41,18 @@ struct Entrada {
 };
 
 struct Resultat {
-  std::string tvk;                 // the theme file's bytes; empty when nothing can be imported
-  int respostes = 0;               // pairs written
-  std::string descripcio;          // as written, UTF-8
-  std::vector<Troballa> informe;   // what was changed, skipped or could not be done
+  std::string tvk;                // the theme file's bytes; empty when nothing can be imported
+  int respostes = 0;              // pairs written
+  std::string descripcio;         // as written, UTF-8
+  std::vector<Troballa> informe;  // what was changed, skipped or could not be done
 };
 
 // The translation id of `llengua` (a locale code, matched case-insensitively on the whole code or
 // on its part before "_" or "-"), or of the first language (identifier "0", else the first
 // identifier, else the first translation of the first entry) when `llengua` is empty. False, with
 // an error in `informe`, when the file has no such language.
-bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& id, std::vector<Troballa>& informe);
+bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& id,
+                   std::vector<Troballa>& informe);
 
 // The entries of a vocabulary in the language `id`; an entry without that translation is kept
 // empty, so that the import reports it skipped under its number.
@@ -81,8 +82,8 @@ std::string nom_sortida(std::string_view tija);
 // after the 19th character when there is none, on up to four lines; what the fourth line cannot
 // hold is lost.
 struct Tauler {
-  std::vector<std::string> linies;  // code page 850
-  std::string perdut;               // the tail that does not fit
+  std::vector<std::string> linies;    // code page 850
+  std::string perdut;                 // the tail that does not fit
   std::vector<std::string> tallades;  // words cut in the middle (code page 850)
 };
 Tauler disposar(std::string_view resposta);

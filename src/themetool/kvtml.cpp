@@ -11,8 +11,8 @@ namespace tema {
 
 namespace {
 
-constexpr std::size_t kTros = 64 * 1024;      // bytes handed to Expat at a time
-constexpr std::size_t kCampMax = 64 * 1024;   // characters kept of one text
+constexpr std::size_t kTros = 64 * 1024;     // bytes handed to Expat at a time
+constexpr std::size_t kCampMax = 64 * 1024;  // characters kept of one text
 
 struct Lector {
   XML_Parser p = nullptr;
@@ -76,9 +76,11 @@ void XMLCALL obrir(void* dades, const XML_Char* nom, const XML_Char** atts) {
       v.entrades.emplace_back(), v.ids.emplace_back(atribut(atts, "id"));
   } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation"})) {
     v.entrades.back().push_back({atribut(atts, "id"), "", ""});
-  } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "text"}) && !v.entrades.back().empty()) {
+  } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "text"}) &&
+             !v.entrades.back().empty()) {
     l.camp = &v.entrades.back().back().text;
-  } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "comment"}) && !v.entrades.back().empty()) {
+  } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "comment"}) &&
+             !v.entrades.back().empty()) {
     l.camp = &v.entrades.back().back().comentari;
   }
 }
@@ -91,7 +93,8 @@ void XMLCALL tancar(void* dades, const XML_Char*) {
 
 void XMLCALL text(void* dades, const XML_Char* s, int n) {
   auto& l = *static_cast<Lector*>(dades);
-  if (l.camp && l.camp->size() < kCampMax) l.camp->append(s, std::min<std::size_t>(n, kCampMax - l.camp->size()));
+  if (l.camp && l.camp->size() < kCampMax)
+    l.camp->append(s, std::min<std::size_t>(n, kCampMax - l.camp->size()));
 }
 
 void XMLCALL doctype(void* dades, const XML_Char*, const XML_Char*, const XML_Char*, int intern) {
@@ -99,8 +102,8 @@ void XMLCALL doctype(void* dades, const XML_Char*, const XML_Char*, const XML_Ch
   if (intern) aturar(l, {0, Gravetat::error, "xml-dtd", {linia(l)}});
 }
 
-void XMLCALL entitat(void* dades, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
-                     const XML_Char*, const XML_Char*) {
+void XMLCALL entitat(void* dades, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                     const XML_Char*, const XML_Char*, const XML_Char*) {
   auto& l = *static_cast<Lector*>(dades);
   aturar(l, {0, Gravetat::error, "xml-dtd", {linia(l)}});
 }
@@ -137,8 +140,11 @@ bool llegir_kvtml(std::string_view bytes, Vocabulari& v, std::vector<Troballa>& 
   if (l.ha_fallat) {
     informe.push_back(l.error);
   } else if (!bo) {
-    informe.push_back({0, Gravetat::error, "xml-error",
-                       {XML_ErrorString(XML_GetErrorCode(l.p)), std::to_string(XML_GetCurrentLineNumber(l.p))}});
+    informe.push_back(
+        {0,
+         Gravetat::error,
+         "xml-error",
+         {XML_ErrorString(XML_GetErrorCode(l.p)), std::to_string(XML_GetCurrentLineNumber(l.p))}});
   }
   XML_ParserFree(l.p);
   return bo && !l.ha_fallat;

@@ -59,13 +59,16 @@ struct Opcions {
 
 std::string nom_visible(const std::string& s) { return cp850::valid_utf8(s) ? s : cp850::to_utf8(s); }
 
-const char* gravetat(Gravetat g) { return g == Gravetat::error ? "error" : g == Gravetat::avis ? "warning" : "note"; }
+const char* gravetat(Gravetat g) {
+  return g == Gravetat::error ? "error" : g == Gravetat::avis ? "warning" : "note";
+}
 
 void imprimir(const std::string& fitxer, const std::vector<Troballa>& t, Llengua ll) {
   for (const auto& x : t) {
     const std::string on = fitxer + (x.linia > 0 ? ":" + std::to_string(x.linia) : "");
-    const char* g = x.gravetat == Gravetat::error ? "severity-error" : x.gravetat == Gravetat::avis ? "severity-avis"
-                                                                                                  : "severity-nota";
+    const char* g = x.gravetat == Gravetat::error  ? "severity-error"
+                    : x.gravetat == Gravetat::avis ? "severity-avis"
+                                                   : "severity-nota";
     std::printf("%s: %s: %s\n", on.c_str(), frase(g, ll).c_str(), text(x, ll).c_str());
   }
 }
@@ -75,8 +78,8 @@ std::string json_troballes(const std::vector<Troballa>& t, Llengua ll) {
   for (std::size_t i = 0; i < t.size(); ++i) {
     const auto& x = t[i];
     s += (i ? ",\n    {" : "\n    {");
-    s += "\"line\": " + std::to_string(x.linia) + ", \"severity\": \"" + gravetat(x.gravetat) + "\", \"code\": " +
-         json(x.codi) + ", \"message\": " + json(text(x, ll)) + ", \"args\": [";
+    s += "\"line\": " + std::to_string(x.linia) + ", \"severity\": \"" + gravetat(x.gravetat) +
+         "\", \"code\": " + json(x.codi) + ", \"message\": " + json(text(x, ll)) + ", \"args\": [";
     for (std::size_t k = 0; k < x.args.size(); ++k) s += (k ? ", " : "") + json(x.args[k]);
     s += "]}";
   }
@@ -92,8 +95,8 @@ int revisar_fitxers(const Opcions& o, Llengua ll) {
     const int e = estat(t);
     pitjor = std::max(pitjor, e);
     if (o.json) {
-      js += (i ? ",\n" : "\n") + std::string("  {\"file\": ") + json(nom_visible(f)) + ", \"status\": " +
-            std::to_string(e) + ", \"findings\": " + json_troballes(t, ll) + "}";
+      js += (i ? ",\n" : "\n") + std::string("  {\"file\": ") + json(nom_visible(f)) +
+            ", \"status\": " + std::to_string(e) + ", \"findings\": " + json_troballes(t, ll) + "}";
     } else {
       imprimir(nom_visible(f), t, ll);
       std::printf("%s: %s\n", nom_visible(f).c_str(), frase("summary-" + std::to_string(e), ll).c_str());
@@ -140,7 +143,10 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   std::error_code ec;
   auto& inf = r.informe;
   if (!fs::is_regular_file(f, ec)) {
-    inf.push_back({0, Gravetat::error, "unreadable", {fs::exists(f, ec) ? "not an ordinary file" : std::strerror(ENOENT)}});
+    inf.push_back({0,
+                   Gravetat::error,
+                   "unreadable",
+                   {fs::exists(f, ec) ? "not an ordinary file" : std::strerror(ENOENT)}});
     return r;
   }
   if (fs::file_size(f, ec) > kMidaMaxima) {
@@ -183,7 +189,8 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
     out.write(res.tvk.data(), static_cast<std::streamsize>(res.tvk.size()));
     out.close();
     if (!out) {
-      inf.push_back({0, Gravetat::error, "import-write-failed", {nom_visible(r.sortida), std::strerror(errno)}});
+      inf.push_back(
+          {0, Gravetat::error, "import-write-failed", {nom_visible(r.sortida), std::strerror(errno)}});
       fs::remove(temporal, ec);
       return r;
     }
@@ -196,7 +203,10 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   }
   escrits.insert(sortida.filename().string());
   r.respostes = res.respostes;
-  inf.push_back({0, Gravetat::nota, "import-written", {nom_visible(r.sortida), std::to_string(res.respostes), res.descripcio}});
+  inf.push_back({0,
+                 Gravetat::nota,
+                 "import-written",
+                 {nom_visible(r.sortida), std::to_string(res.respostes), res.descripcio}});
   return r;
 }
 
@@ -233,16 +243,19 @@ int importar_fitxers(const Opcions& o, Llengua ll) {
     pitjor = std::max(pitjor, e);
     if (o.json) {
       js += (i ? ",\n" : "\n") + std::string("  {\"input\": ") + json(nom_visible(r.entrada)) +
-            ", \"output\": " + json(nom_visible(r.sortida)) + ", \"answers\": " + std::to_string(r.respostes) +
-            ", \"status\": " + std::to_string(e) + ", \"findings\": " + json_troballes(r.informe, ll) + "}";
+            ", \"output\": " + json(nom_visible(r.sortida)) +
+            ", \"answers\": " + std::to_string(r.respostes) + ", \"status\": " + std::to_string(e) +
+            ", \"findings\": " + json_troballes(r.informe, ll) + "}";
     } else {
       imprimir(nom_visible(r.entrada), r.informe, ll);
-      std::printf("%s: %s\n", nom_visible(r.entrada).c_str(), frase("import-summary-" + std::to_string(e), ll).c_str());
+      std::printf("%s: %s\n", nom_visible(r.entrada).c_str(),
+                  frase("import-summary-" + std::to_string(e), ll).c_str());
     }
   }
   if (!carpeta.empty()) pitjor = std::max(pitjor, 1);
   if (o.json) {
-    std::printf("%s\n], \"folder\": %s, \"status\": %d}\n", js.c_str(), json_troballes(carpeta, ll).c_str(), pitjor);
+    std::printf("%s\n], \"folder\": %s, \"status\": %d}\n", js.c_str(), json_troballes(carpeta, ll).c_str(),
+                pitjor);
   } else {
     imprimir(nom_visible(o.carpeta.string()), carpeta, ll);
   }

@@ -75,11 +75,14 @@ std::string netejar(const std::string& linia, int limit, int longitud) {
 }
 
 // What cleaning cut off a line, if anything but spaces.
-void tallat(std::vector<Troballa>& t, int lin, const char* codi, const std::string& linia, const std::string& net,
-            int max) {
+void tallat(std::vector<Troballa>& t, int lin, const char* codi, const std::string& linia,
+            const std::string& net, int max) {
   const std::string tot = rtrim(linia);
   if (tot.size() <= net.size()) return;
-  t.push_back({lin, Gravetat::avis, codi, {std::to_string(tot.size()), std::to_string(max), u8(ltrim(tot.substr(net.size())))}});
+  t.push_back({lin,
+               Gravetat::avis,
+               codi,
+               {std::to_string(tot.size()), std::to_string(max), u8(ltrim(tot.substr(net.size())))}});
 }
 
 std::string caracter(char c) {
@@ -114,7 +117,8 @@ void revisar_resposta(std::vector<Troballa>& t, int lin, const std::string& lini
     }
     if (c == ' ' || !vists.insert(c).second) continue;
     if (c == '\x87' || c == '\xA4') {  // ç and ñ: their capitals are keys
-      t.push_back({lin, Gravetat::avis, "lowercase-key", {caracter(c), caracter(c == '\x87' ? '\x80' : '\xA5')}});
+      t.push_back(
+          {lin, Gravetat::avis, "lowercase-key", {caracter(c), caracter(c == '\x87' ? '\x80' : '\xA5')}});
       continue;
     }
     mostrats += (mostrats.empty() ? "" : " ") + caracter(c);
@@ -153,9 +157,12 @@ void revisar_pista(std::vector<Troballa>& t, int lin, const std::string& linia) 
     if (tall < 0)
       t.push_back({lin, Gravetat::avis, "clue-no-cut", {u8(linies[0]), u8(linies[1])}});
     else if (net[tall] == ' ')
-      t.push_back({lin, Gravetat::nota, "clue-two-lines", {std::to_string(tall + 1), u8(linies[0]), u8(linies[1])}});
+      t.push_back(
+          {lin, Gravetat::nota, "clue-two-lines", {std::to_string(tall + 1), u8(linies[0]), u8(linies[1])}});
     else
-      t.push_back({lin, Gravetat::nota, "clue-two-lines-mark",
+      t.push_back({lin,
+                   Gravetat::nota,
+                   "clue-two-lines-mark",
                    {std::to_string(tall + 1), u8(linies[0]), u8(linies[1]), caracter(net[tall])}});
   }
   int mes = 0;
@@ -199,7 +206,9 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
         break;
       }
       if (cp850::from_unicode(cp) < 0) {
-        t.push_back({0, Gravetat::nota, "encoding-cp850-nocp",
+        t.push_back({0,
+                     Gravetat::nota,
+                     "encoding-cp850-nocp",
                      {std::string(b.substr(a, i - a)), std::to_string(linia_de(b, a))}});
         break;
       }
@@ -246,7 +255,9 @@ void revisar_carpeta(const fs::path& fitxer, std::vector<Troballa>& t) {
     }
   }
   if (n > kMaxTemes)
-    t.push_back({0, llistat ? Gravetat::nota : Gravetat::avis, llistat ? "too-many-listed" : "too-many",
+    t.push_back({0,
+                 llistat ? Gravetat::nota : Gravetat::avis,
+                 llistat ? "too-many-listed" : "too-many",
                  {std::to_string(n)}});
 }
 
@@ -306,7 +317,8 @@ std::vector<Troballa> revisar(const fs::path& fitxer) {
     return {{0, Gravetat::error, "unreadable", {hi_es ? "not an ordinary file" : std::strerror(ENOENT)}}};
   }
   const auto mida = fs::file_size(fitxer, ec);
-  if (!ec && mida > kMidaMaxima) return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
+  if (!ec && mida > kMidaMaxima)
+    return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
   std::ifstream f(fitxer, std::ios::binary);
   std::string bytes;
   if (f) {

@@ -23,7 +23,8 @@ Darrer darrer;
 // `nom`: the dropped file's name (UTF-8); `tipus` 0: `dades` is the page's hand-over of a parsed
 // KVTML file (see vocabulari_serialitzat), 1: a word list, 2: a theme file; `catala`: the page's
 // language for the report. Gives the exit status quilm-theme import would give.
-QUILM_EXPORT int quilm_importar(const char* nom, int tipus, const std::uint8_t* dades, std::size_t mida, int catala) {
+QUILM_EXPORT int quilm_importar(const char* nom, int tipus, const std::uint8_t* dades, std::size_t mida,
+                                int catala) {
   const std::string_view bytes(reinterpret_cast<const char*>(dades), mida);
   std::string tija(nom);
   if (const auto p = tija.rfind('.'); p != std::string::npos && p > 0) tija.resize(p);

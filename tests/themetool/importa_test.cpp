@@ -1,5 +1,7 @@
 // The importer: the fixtures written for these tests become exactly these theme files; hostile or
 // broken XML is refused with status 2; existing files are kept without --force.
+#include "themetool/importa.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 
 #include "support/support.h"
 #include "theme_tool.h"
-#include "themetool/importa.h"
 #include "themetool/kvtml.h"
 #include "themetool/revisa.h"
 
@@ -26,7 +27,8 @@ const std::string kGranja =
     "GALLINA\r\nPon ous i canta a l'alba.\r\n"
     "PORC\r\nFa oinc\r\n"
     "ASE\r\n\r\n"
-    "CAVALL\r\nAnimal de peus amb casc, crinera i cua llarga, que s'ha fet servir durant segles per llaurar els "
+    "CAVALL\r\nAnimal de peus amb casc, crinera i cua llarga, que s'ha fet servir durant segles per llaurar "
+    "els "
     "camps, tibar carros i carruatges, i portar genets...\r\n"
     "\xB7NEC SALVATGE\r\nGos & gat no, \x85nec.\r\n";
 
@@ -45,7 +47,8 @@ TEST(Import, KvtmlBecomesThisThemeFileAndChecksClean) {
            "warning: the clue of \"CAVALL\" had 168 characters, cut to 149",
            "warning: entry 7 skipped: it has no text in this language",
            "note: answers without a clue: 1",
-           "warning: \xF0\x9F\x90\xB7 (U+1F437) dropped (no code page 850 form) from \"Fa oinc \xF0\x9F\x90\xB7\"",
+           "warning: \xF0\x9F\x90\xB7 (U+1F437) dropped (no code page 850 form) from \"Fa oinc "
+           "\xF0\x9F\x90\xB7\"",
            "note: \xE2\x80\x99 (U+2019) written as ' in",
            "note: wrote out/GRANJA.TVK: 6 answers, description \"La granja\"",
        })
@@ -60,7 +63,8 @@ TEST(Import, LangTakesAnotherLanguageOfTheFile) {
   auto r = theme_tool::run(dir.path, "import --lang es granja.kvtml");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_EQ(testing_support::read_file(dir / "GRANJA.TVK"),
-            "La granja\r\nVACA\r\nDa leche y hace mu.\r\nGALLINA\r\nPone huevos.\r\n\xA5U\r\nAnt\xA1lope africano.\r\n");
+            "La granja\r\nVACA\r\nDa leche y hace mu.\r\nGALLINA\r\nPone huevos.\r\n\xA5U\r\nAnt\xA1lope "
+            "africano.\r\n");
   r = theme_tool::run(dir.path, "import --lang=fr --force granja.kvtml");
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(has(r.out, "the file has no language \"fr\" (it has: ca, es)")) << r.out;
@@ -69,7 +73,8 @@ TEST(Import, LangTakesAnotherLanguageOfTheFile) {
 TEST(Import, WordListAndUtf8Theme) {
   testing_support::TempDir dir;
   fs::copy_file(kFixtures / "colors.txt", dir / "colors.txt");
-  testing_support::write_file(dir / "gats.tvk", "Gats del m\xC3\xB3n\nGAT\nMiola i t\xC3\xA9 bigotis.\nni\xC3\xB1o\nx\nSOL");
+  testing_support::write_file(dir / "gats.tvk",
+                              "Gats del m\xC3\xB3n\nGAT\nMiola i t\xC3\xA9 bigotis.\nni\xC3\xB1o\nx\nSOL");
   auto r = theme_tool::run(dir.path, "import -o out colors.txt gats.tvk");
   EXPECT_EQ(r.status, 1) << r.out;  // the lone last answer of gats.tvk is left out
   EXPECT_EQ(testing_support::read_file(dir / "out/COLORS.TVK"),
@@ -115,14 +120,19 @@ std::string niat(int n) {
 
 TEST(Import, HostileOrBrokenXmlIsRefusedWithStatusTwo) {
   const std::vector<Hostil> casos = {
-      {"laughs", "<?xml version=\"1.0\"?><!DOCTYPE kvtml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
-                 "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;\">]><kvtml><information><title>&c;&c;&c;</title></information></kvtml>",
+      {"laughs",
+       "<?xml version=\"1.0\"?><!DOCTYPE kvtml [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">"
+       "<!ENTITY c "
+       "\"&b;&b;&b;&b;&b;&b;&b;\">]><kvtml><information><title>&c;&c;&c;</title></information></kvtml>",
        "the XML declares a DTD or entities of its own (line 1)"},
-      {"external", "<?xml version=\"1.0\"?><!DOCTYPE kvtml [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
-                   "<kvtml><entries><entry><translation id=\"0\"><text>&e;</text></translation></entry></entries></kvtml>",
+      {"external",
+       "<?xml version=\"1.0\"?><!DOCTYPE kvtml [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n"
+       "<kvtml><entries><entry><translation "
+       "id=\"0\"><text>&e;</text></translation></entry></entries></kvtml>",
        "the XML declares a DTD or entities of its own"},
       {"deep", niat(100000), "elements nested more than 64 deep"},
-      {"broken", "<kvtml><entries><entry><translation id=\"0\"><text>gat</translation>", "not a readable XML file: mismatched tag (line 1)"},
+      {"broken", "<kvtml><entries><entry><translation id=\"0\"><text>gat</translation>",
+       "not a readable XML file: mismatched tag (line 1)"},
       {"garbage", std::string("\x00\x01\x02<<", 5), "not a readable XML file"},
       {"html", "<html><body>hola</body></html>", "the root element is <html>, not <kvtml>"},
       {"empty", "<kvtml version=\"2.0\"><entries/></kvtml>", "nothing to import"},
@@ -157,7 +167,9 @@ TEST(Import, ThePagesHandOverGivesTheSameTheme) {
   std::string s = "T\x1F" + v.titol;
   for (const auto& l : v.llengues) s += "\x1EL\x1F" + l.id + "\x1F" + l.locale;
   for (std::size_t i = 0; i < v.entrades.size(); ++i) {
-    s += "\x1E" "E\x1F" + v.ids[i];
+    s += "\x1E"
+         "E\x1F" +
+         v.ids[i];
     for (const auto& t : v.entrades[i]) s += "\x1EX\x1F" + t.id + "\x1F" + t.text + "\x1F" + t.comentari;
   }
   const auto a = tema::importar(v, "", "granja");
@@ -171,7 +183,9 @@ TEST(Import, ThePagesHandOverGivesTheSameTheme) {
 // the byte-order mark, so that the game reads what was meant.
 TEST(Import, BytesThatWouldPassForUtf8AreWrittenAsUtf8) {
   const auto r = tema::importar("Caixes", {{"A\xE2\x94\x9C\xC2\xAE", "x", "", 0}}, "t");
-  EXPECT_EQ(r.tvk, "\xEF\xBB\xBF" "Caixes\r\nA\xE2\x94\x9C\xC2\xAE\r\nx\r\n");
+  EXPECT_EQ(r.tvk,
+            "\xEF\xBB\xBF"
+            "Caixes\r\nA\xE2\x94\x9C\xC2\xAE\r\nx\r\n");
   EXPECT_NE(theme_tool::find(r.informe, "import-utf8"), nullptr);
   const auto t = tema::revisar_text(r.tvk);
   ASSERT_NE(theme_tool::find(t, "shown"), nullptr);
@@ -183,7 +197,9 @@ TEST(Import, OutputNames) {
       {"animals", "ANIMALS.TVK"},
       {"capitalsdelm\xC3\xB3n_sec", "CAPITALSDELMO.TVK"},
       {"prov\xC3\xADncies", "PROVINCIES.TVK"},
-      {"Ni\xC3\xB1os y ni\xC3\xB1" "as", "NINOS_Y_NINAS.TVK"},
+      {"Ni\xC3\xB1os y ni\xC3\xB1"
+       "as",
+       "NINOS_Y_NINAS.TVK"},
       {"col\xC2\xB7legi", "COLLEGI.TVK"},
       {"___", "TEMA.TVK"},
   };

@@ -1,14 +1,16 @@
 // The checker: a table of small theme files, each with the one finding it is written to show,
 // then the file's place in its folder, and the program's output, languages and exit status.
+#include "themetool/revisa.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/support.h"
 #include "theme_tool.h"
-#include "themetool/revisa.h"
 
 namespace {
 
@@ -24,6 +26,8 @@ struct Cas {
   std::vector<std::string> args;  // the first arguments expected, if any
 };
 
+void PrintTo(const Cas& c, std::ostream* os) { *os << c.nom; }
+
 const std::string kBom = "\xEF\xBB\xBF";
 
 std::vector<Cas> casos() {
@@ -31,39 +35,88 @@ std::vector<Cas> casos() {
       {"ascii", "Animals\r\nGAT\r\nMiola.\r\n", "encoding-ascii", 0, Gravetat::nota, {}},
       {"bom", kBom + "Animals\nGAT\nMiola.\n", "encoding-bom", 0, Gravetat::nota, {}},
       {"utf8", "Animals del m\xC3\xB3n\nGAT\nMiola.\n", "encoding-utf8", 0, Gravetat::nota, {}},
-      {"cp850_invalid", "Animals del m\xA2n\nGAT\nMiola.\n", "encoding-cp850-invalid", 0, Gravetat::nota, {"1"}},
+      {"cp850_invalid",
+       "Animals del m\xA2n\nGAT\nMiola.\n",
+       "encoding-cp850-invalid",
+       0,
+       Gravetat::nota,
+       {"1"}},
       // D6 A5 is valid UTF-8 by chance (U+05A5), which code page 850 lacks: ÍÑIGO in code page 850.
-      {"cp850_by_chance", "Noms\n\xD6\xA5IGO\nUn nom.\n", "encoding-cp850-nocp", 0, Gravetat::nota, {"\xD6\xA5", "2"}},
-      {"utf8_lost", kBom + "Preus\nEURO\nVal 1 \xE2\x82\xAC.\n", "utf8-lost", 3, Gravetat::avis, {"\xE2\x82\xAC"}},
+      {"cp850_by_chance",
+       "Noms\n\xD6\xA5IGO\nUn nom.\n",
+       "encoding-cp850-nocp",
+       0,
+       Gravetat::nota,
+       {"\xD6\xA5", "2"}},
+      {"utf8_lost",
+       kBom + "Preus\nEURO\nVal 1 \xE2\x82\xAC.\n",
+       "utf8-lost",
+       3,
+       Gravetat::avis,
+       {"\xE2\x82\xAC"}},
       {"ctrl_z", "Animals\nGAT\nMiola.\n\x1AGOS\nBorda.\n", "ctrl-z", 4, Gravetat::avis, {"11"}},
       {"description_empty", "\nGAT\nMiola.\n", "description-empty", 1, Gravetat::nota, {}},
-      {"description_cut", std::string(120, 'd') + "\nGAT\nMiola.\n", "description-cut", 1, Gravetat::avis,
+      {"description_cut",
+       std::string(120, 'd') + "\nGAT\nMiola.\n",
+       "description-cut",
+       1,
+       Gravetat::avis,
        {"120", "80", std::string(40, 'd')}},
-      {"answer_cut", "T\n" + std::string(60, 'A').insert(19, " ").insert(39, " ") + " BBBBB CCCCC DDDDD EEEEE\nx\n",
-       "answer-cut", 2, Gravetat::avis, {"86", "80"}},
+      {"answer_cut",
+       "T\n" + std::string(60, 'A').insert(19, " ").insert(39, " ") + " BBBBB CCCCC DDDDD EEEEE\nx\n",
+       "answer-cut",
+       2,
+       Gravetat::avis,
+       {"86", "80"}},
       {"lowercase", "T\ngat negre  \nx\n", "lowercase", 2, Gravetat::nota, {"GAT NEGRE"}},
       {"lowercase_key", "T\nni\xA4o\nx\n", "lowercase-key", 2, Gravetat::avis, {"ñ", "Ñ"}},
       {"shown", "T\nF\xE9TBOL 7\nx\n", "shown", 2, Gravetat::nota, {"Ú 7"}},
       {"no_letter", "T\n1992\nx\n", "no-letter", 2, Gravetat::avis, {}},
       {"answer_empty", "T\n   \nx\n", "answer-empty", 2, Gravetat::avis, {}},
-      {"word_long", "T\nUN ELECTROENCEFALOGRAMA\nx\n", "word-long", 2, Gravetat::avis,
+      {"word_long",
+       "T\nUN ELECTROENCEFALOGRAMA\nx\n",
+       "word-long",
+       2,
+       Gravetat::avis,
        {"ELECTROENCEFALOGRAMA", "20", "\"UN\" / \"ELECTROENCEFALOGRAM\" / \"A\""}},
-      {"board_lost", "T\n" + [] {
-         std::string s;
-         for (int i = 0; i < 26; ++i) s += "AB ";
-         return s.substr(0, 77);
-       }() + "\nx\n",
-       "board-lost", 2, Gravetat::avis, {"B AB"}},
+      {"board_lost",
+       "T\n" +
+           [] {
+             std::string s;
+             for (int i = 0; i < 26; ++i) s += "AB ";
+             return s.substr(0, 77);
+           }() +
+           "\nx\n",
+       "board-lost",
+       2,
+       Gravetat::avis,
+       {"B AB"}},
       {"clue_cut", "T\nGAT\n" + std::string(160, 'c') + "\n", "clue-cut", 3, Gravetat::avis, {"160", "150"}},
       {"clue_none", "T\nGAT\n   \n", "clue-none", 3, Gravetat::nota, {}},
-      {"clue_two_lines", "T\nGAT\n" + std::string(70, 'a') + " " + std::string(10, 'b') + "\n", "clue-two-lines", 3,
-       Gravetat::nota, {"71", std::string(70, 'a'), std::string(10, 'b')}},
-      {"clue_two_lines_comma", "T\nGAT\n" + std::string(75, 'a') + "," + std::string(4, 'b') + "\n",
-       "clue-two-lines-mark", 3, Gravetat::nota, {"76", std::string(75, 'a'), "bbbb", ","}},
-      {"clue_no_cut", "T\nGAT\n" + std::string(80, 'a') + "\n", "clue-no-cut", 3, Gravetat::avis,
+      {"clue_two_lines",
+       "T\nGAT\n" + std::string(70, 'a') + " " + std::string(10, 'b') + "\n",
+       "clue-two-lines",
+       3,
+       Gravetat::nota,
+       {"71", std::string(70, 'a'), std::string(10, 'b')}},
+      {"clue_two_lines_comma",
+       "T\nGAT\n" + std::string(75, 'a') + "," + std::string(4, 'b') + "\n",
+       "clue-two-lines-mark",
+       3,
+       Gravetat::nota,
+       {"76", std::string(75, 'a'), "bbbb", ","}},
+      {"clue_no_cut",
+       "T\nGAT\n" + std::string(80, 'a') + "\n",
+       "clue-no-cut",
+       3,
+       Gravetat::avis,
        {std::string(75, 'a'), "aaaaa"}},
       {"clue_small_font", "T\nGAT\n" + std::string(40, 'W') + "\n", "clue-small-font", 3, Gravetat::nota, {}},
-      {"clue_off_screen", "T\nGAT\nabcde " + std::string(144, 'x') + "\n", "clue-off-screen", 3, Gravetat::avis,
+      {"clue_off_screen",
+       "T\nGAT\nabcde " + std::string(144, 'x') + "\n",
+       "clue-off-screen",
+       3,
+       Gravetat::avis,
        {"1152"}},
       {"last_answer_alone", "T\nGAT\nMiola.\nGOS", "last-answer-alone", 4, Gravetat::avis, {"GOS"}},
       {"no_pairs", "Només la descripció\r\n", "no-pairs", 0, Gravetat::avis, {}},
@@ -173,7 +226,8 @@ TEST(CheckerProgram, LanguagesStatusAndJson) {
   EXPECT_EQ(r.status, 2) << r.out;
   r = theme_tool::run(dir.path, "check BO.TVK TALLAT.TVK", "LC_ALL= LC_MESSAGES= LANG=ca_ES.UTF-8");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("TALLAT.TVK:3: avís: la pista té 160 caràcters; el joc en guarda 150"), std::string::npos)
+  EXPECT_NE(r.out.find("TALLAT.TVK:3: avís: la pista té 160 caràcters; el joc en guarda 150"),
+            std::string::npos)
       << r.out;
   r = theme_tool::run(dir.path, "check TALLAT.TVK", "LC_ALL=es_ES.UTF-8 LANG=ca_ES.UTF-8");
   EXPECT_NE(r.out.find("aviso: la pista tiene 160 caracteres"), std::string::npos) << r.out;
@@ -181,7 +235,8 @@ TEST(CheckerProgram, LanguagesStatusAndJson) {
   r = theme_tool::run(dir.path, "check --json BO.TVK TALLAT.TVK");
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("\"file\": \"TALLAT.TVK\", \"status\": 1"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("{\"line\": 3, \"severity\": \"warning\", \"code\": \"clue-cut\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("{\"line\": 3, \"severity\": \"warning\", \"code\": \"clue-cut\""), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("\"status\": 1}"), std::string::npos) << r.out;
 
   r = theme_tool::run(dir.path, "check");

@@ -19,7 +19,8 @@ struct Run {
 };
 
 // Runs quilm-theme in `dir` with `args` (already quoted for the shell) and `env` before it.
-inline Run run(const std::filesystem::path& dir, const std::string& args, const std::string& env = "LC_ALL=C") {
+inline Run run(const std::filesystem::path& dir, const std::string& args,
+               const std::string& env = "LC_ALL=C") {
   const std::string cmd = "cd '" + dir.string() + "' && env " + env + " '" QUILM_THEME_BIN "' " + args +
                           " >.out 2>.err </dev/null";
   const int s = std::system(cmd.c_str());
