@@ -160,13 +160,26 @@ std::string subetiqueta(std::string_view s) {
   return minuscules(s.substr(0, p));
 }
 
-std::vector<std::string> partir(std::string_view s, char sep) {
+// At most `max` pieces; the last keeps the rest.
+std::vector<std::string> partir(std::string_view s, char sep, std::size_t max) {
   std::vector<std::string> v;
   std::size_t a = 0;
   for (;;) {
-    const std::size_t b = s.find(sep, a);
+    const std::size_t b = v.size() + 1 == max ? std::string_view::npos : s.find(sep, a);
     v.emplace_back(s.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a));
     if (b == std::string_view::npos) return v;
+    a = b + 1;
+  }
+}
+
+// Calls f on each piece of s between separators, one at a time (a file of line ends alone must
+// not become millions of strings at once); stops when f gives false.
+template <typename F>
+void per_tros(std::string_view s, char sep, F f) {
+  for (std::size_t a = 0;;) {
+    const std::size_t b = s.find(sep, a);
+    if (!f(s.substr(a, b == std::string_view::npos ? std::string_view::npos : b - a))) return;
+    if (b == std::string_view::npos) return;
     a = b + 1;
   }
 }
@@ -270,40 +283,66 @@ std::vector<Entrada> entrades_de(const Vocabulari& v, std::string_view id) {
 std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>& informe) {
   const std::string text = a_utf8(bytes, "list", informe);
   std::vector<Entrada> r;
-  int n = 0;
-  for (std::string& linia : partir(text, '\n')) {
+  int n = 0, de_mes = 0;
+  per_tros(text, '\n', [&](std::string_view linia) {
     ++n;
-    if (!linia.empty() && linia.back() == '\r') linia.pop_back();
-    if (linia.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (!linia.empty() && linia.back() == '\r') linia.remove_suffix(1);
+    if (linia.find_first_not_of(" \t\r") == std::string_view::npos) return true;
+    if (static_cast<int>(r.size()) == kEntradesMax) {
+      ++de_mes;
+      return true;
+    }
     const std::size_t tab = linia.find('\t');
     Entrada e;
     e.linia = n;
     e.lloc = std::to_string(n);
     e.resposta = linia.substr(0, tab);
-    if (tab != std::string::npos) e.pista = linia.substr(tab + 1);
+    if (tab != std::string_view::npos) e.pista = linia.substr(tab + 1);
     r.push_back(std::move(e));
-  }
+    return true;
+  });
+  if (de_mes)
+    informe.push_back(
+        {0, Gravetat::avis, "import-skip-many", {std::to_string(de_mes), std::to_string(kEntradesMax)}});
   return r;
 }
 
 std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std::vector<Troballa>& informe) {
   bytes = bytes.substr(0, bytes.find('\x1A'));
   const std::string text = a_utf8(bytes, "tvk", informe);
-  std::vector<std::string> linies;
-  for (std::string& l : partir(text, '\n')) {
-    std::string net;
-    for (char c : l)
-      if (c != '\r') net += c;
-    linies.push_back(std::move(net));
-  }
-  if (!linies.empty() && linies.back().empty()) linies.pop_back();  // after the last line end
+  // Lines as the game reads them: carriage returns dropped, a line feed ends a line, a last
+  // line without one still counts.
   std::vector<Entrada> r;
-  titol = linies.empty() ? "" : linies[0];
-  std::size_t i = 1;
-  for (; i + 1 < linies.size(); i += 2)
-    r.push_back({linies[i], linies[i + 1], std::to_string(i + 1), static_cast<int>(i + 1)});
-  if (i < linies.size())
-    informe.push_back({static_cast<int>(i + 1), Gravetat::avis, "last-answer-alone", {linies[i]}});
+  std::string resposta;
+  bool te_resposta = false;
+  int n = 0, de_mes = 0;
+  titol.clear();
+  const std::size_t fi = text.find_last_not_of('\r');
+  const std::string_view cos = std::string_view(text).substr(0, fi == std::string::npos ? 0 : fi + 1);
+  if (!cos.empty())
+    per_tros(cos.back() == '\n' ? cos.substr(0, cos.size() - 1) : cos, '\n', [&](std::string_view l) {
+      std::string net;
+      for (char c : l)
+        if (c != '\r') net += c;
+      ++n;
+      if (n == 1) {
+        titol = std::move(net);
+      } else if (!te_resposta) {
+        resposta = std::move(net);
+        te_resposta = true;
+      } else {
+        te_resposta = false;
+        if (static_cast<int>(r.size()) == kEntradesMax)
+          ++de_mes;
+        else
+          r.push_back({std::move(resposta), std::move(net), std::to_string(n - 1), n - 1});
+      }
+      return true;
+    });
+  if (te_resposta) informe.push_back({n, Gravetat::avis, "last-answer-alone", {resposta}});
+  if (de_mes)
+    informe.push_back(
+        {0, Gravetat::avis, "import-skip-many", {std::to_string(de_mes), std::to_string(kEntradesMax)}});
   return r;
 }
 
@@ -446,22 +485,24 @@ Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_vie
 
 Vocabulari vocabulari_serialitzat(std::string_view s) {
   Vocabulari v;
-  for (const std::string& registre : partir(s, '\x1E')) {
-    const std::vector<std::string> f = partir(registre, '\x1F');
+  per_tros(s, '\x1E', [&](std::string_view registre) {
+    const std::vector<std::string> f = partir(registre, '\x1F', 4);
     if (f[0] == "T" && f.size() > 1) {
       v.titol = f[1];
     } else if (f[0] == "L" && f.size() > 2) {
-      v.llengues.push_back({f[1], f[2]});
+      if (v.llengues.size() < kLlenguesMax) v.llengues.push_back({f[1], f[2]});
     } else if (f[0] == "E") {
       if (static_cast<int>(v.entrades.size()) < kEntradesMax) {
         v.entrades.emplace_back();
         v.ids.push_back(f.size() > 1 ? f[1] : "");
       } else
         ++v.entrades_de_mes;
-    } else if (f[0] == "X" && f.size() > 3 && !v.entrades.empty() && v.entrades_de_mes == 0) {
+    } else if (f[0] == "X" && f.size() > 3 && !v.entrades.empty() && v.entrades_de_mes == 0 &&
+               v.entrades.back().size() < kLlenguesMax) {
       v.entrades.back().push_back({f[1], f[2], f[3]});
     }
-  }
+    return true;
+  });
   return v;
 }
 

@@ -15,6 +15,7 @@ namespace tema {
 
 inline constexpr std::size_t kMidaMaxima = 16u << 20;  // bytes of an input read at most
 inline constexpr int kEntradesMax = 10000;             // entries kept from one input
+inline constexpr std::size_t kLlenguesMax = 100;       // languages, and translations of an entry
 
 // One translation of an entry: its text (the answer) and its comment (the clue), UTF-8.
 struct Traduccio {

@@ -20,6 +20,8 @@ struct Lector {
   std::vector<std::string> cami;  // open elements
   std::string* camp = nullptr;    // the text being gathered, if any
   bool fora = false;              // inside an entry beyond the cap
+  bool fora_llengua = false;      // inside a language beyond the cap
+  bool fora_traduccio = false;    // inside a translation beyond the cap
   Troballa error;
   bool ha_fallat = false;
 };
@@ -65,8 +67,10 @@ void XMLCALL obrir(void* dades, const XML_Char* nom, const XML_Char** atts) {
     v.titol.clear();
     l.camp = &v.titol;
   } else if (es(l, {"kvtml", "identifiers", "identifier"})) {
-    v.llengues.push_back({atribut(atts, "id"), ""});
-  } else if (es(l, {"kvtml", "identifiers", "identifier", "locale"}) && !v.llengues.empty()) {
+    l.fora_llengua = v.llengues.size() >= kLlenguesMax;
+    if (!l.fora_llengua) v.llengues.push_back({atribut(atts, "id"), ""});
+  } else if (!l.fora_llengua && es(l, {"kvtml", "identifiers", "identifier", "locale"}) &&
+             !v.llengues.empty()) {
     l.camp = &v.llengues.back().locale;
   } else if (es(l, {"kvtml", "entries", "entry"})) {
     l.fora = static_cast<int>(v.entrades.size()) >= kEntradesMax;
@@ -75,12 +79,13 @@ void XMLCALL obrir(void* dades, const XML_Char* nom, const XML_Char** atts) {
     else
       v.entrades.emplace_back(), v.ids.emplace_back(atribut(atts, "id"));
   } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation"})) {
-    v.entrades.back().push_back({atribut(atts, "id"), "", ""});
-  } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "text"}) &&
-             !v.entrades.back().empty()) {
+    l.fora_traduccio = v.entrades.back().size() >= kLlenguesMax;
+    if (!l.fora_traduccio) v.entrades.back().push_back({atribut(atts, "id"), "", ""});
+  } else if (l.fora || l.fora_traduccio) {
+    // beyond the caps: nothing of it is kept
+  } else if (es(l, {"kvtml", "entries", "entry", "translation", "text"}) && !v.entrades.back().empty()) {
     l.camp = &v.entrades.back().back().text;
-  } else if (!l.fora && es(l, {"kvtml", "entries", "entry", "translation", "comment"}) &&
-             !v.entrades.back().empty()) {
+  } else if (es(l, {"kvtml", "entries", "entry", "translation", "comment"}) && !v.entrades.back().empty()) {
     l.camp = &v.entrades.back().back().comentari;
   }
 }

@@ -53,6 +53,8 @@ constexpr Frase kFrases[] = {
     {"ctrl-z", "Ctrl-Z ends the file here: the {1} bytes after it are not read",
      "Ctrl-Z acaba el fitxer aquí: els {1} bytes de després no es llegeixen",
      "Ctrl-Z termina el fichero aquí: los {1} bytes siguientes no se leen"},
+    {"more-findings", "{1} more findings of lines are not shown", "no es mostren {1} troballes més de línies",
+     "no se muestran {1} hallazgos más de líneas"},
     // --- The description and the chooser ---------------------------------------------------
     {"description", "description: \"{1}\"", "descripció: \"{1}\"", "descripción: \"{1}\""},
     {"description-empty", "the description is empty", "la descripció és buida", "la descripción está vacía"},

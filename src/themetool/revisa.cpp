@@ -35,6 +35,26 @@ constexpr int kNomMax = 13;
 constexpr int kLiniaLlarga = 75;
 constexpr int kAmpleTrac = 600;
 constexpr int kAmplePantalla = 640;
+// Findings of lines kept for one file; past them only their number and worst severity are told.
+constexpr std::size_t kTroballesMax = 2000;
+
+// The findings of a file, within kTroballesMax.
+struct Recull {
+  std::vector<Troballa>& t;
+  int amagades = 0;
+  Gravetat pitjor = Gravetat::nota;
+  void afegir(std::vector<Troballa>& v) {
+    for (auto& x : v) {
+      if (t.size() < kTroballesMax) {
+        t.push_back(std::move(x));
+      } else {
+        ++amagades;
+        if (x.gravetat > pitjor) pitjor = x.gravetat;
+      }
+    }
+    v.clear();
+  }
+};
 
 std::string u8(std::string_view cp) { return cp850::to_utf8(cp); }
 
@@ -183,13 +203,17 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
     t.push_back({0, Gravetat::nota, bom ? "encoding-bom" : "encoding-utf8", {}});
     const std::string_view cos = b.substr(bom ? 3 : 0);
     std::set<std::string> dits;
+    std::size_t vist = 0;  // the line of a position, counted on as the scan goes
+    int lin = 1;
     for (std::size_t i = 0; i < cos.size();) {
       const std::size_t a = i;
       const char32_t cp = cp850::decode_utf8(cos, i);
       if (cp != 0xFFFFFFFF && cp850::from_unicode(cp) >= 0) continue;
       std::string nom(cos.substr(a, i - a));
       if (cp == 0xFFFFFFFF) nom = "\xEF\xBF\xBD";
-      if (dits.insert(nom).second) t.push_back({linia_de(cos, a), Gravetat::avis, "utf8-lost", {nom}});
+      for (; vist < a; ++vist) lin += cos[vist] == '\n';
+      if (dits.insert(nom).second && dits.size() <= kTroballesMax)
+        t.push_back({lin, Gravetat::avis, "utf8-lost", {nom}});
     }
     return cp850::from_utf8(cos);
   }
@@ -293,18 +317,23 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
     t.push_back({1, Gravetat::nota, "description", {u8(titol)}});
   tallat(t, 1, "description-cut", linia, titol, kTitolMax);
   int parelles = 0;
+  Recull recull{t};
+  std::vector<Troballa> parella;
   for (;;) {
     if (!llegir_linia(text, p, linia)) break;
     ++lin;
     if (!llegir_linia(text, p, pista)) {
-      t.push_back({lin, Gravetat::avis, "last-answer-alone", {u8(rtrim(linia))}});
+      parella.push_back({lin, Gravetat::avis, "last-answer-alone", {u8(rtrim(linia))}});
+      recull.afegir(parella);
       break;
     }
-    revisar_resposta(t, lin, linia);
+    revisar_resposta(parella, lin, linia);
     ++lin;
-    revisar_pista(t, lin, pista);
+    revisar_pista(parella, lin, pista);
+    recull.afegir(parella);
     ++parelles;
   }
+  if (recull.amagades) t.push_back({0, recull.pitjor, "more-findings", {std::to_string(recull.amagades)}});
   t.push_back({0, Gravetat::nota, "pairs", {std::to_string(parelles)}});
   if (parelles == 0) t.push_back({0, Gravetat::avis, "no-pairs", {}});
   return t;
@@ -317,8 +346,8 @@ std::vector<Troballa> revisar(const fs::path& fitxer) {
     return {{0, Gravetat::error, "unreadable", {hi_es ? "not an ordinary file" : std::strerror(ENOENT)}}};
   }
   const auto mida = fs::file_size(fitxer, ec);
-  if (!ec && mida > kMidaMaxima)
-    return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
+  if (ec) return {{0, Gravetat::error, "unreadable", {ec.message()}}};
+  if (mida > kMidaMaxima) return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
   std::ifstream f(fitxer, std::ios::binary);
   std::string bytes;
   if (f) {

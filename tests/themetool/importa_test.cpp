@@ -157,6 +157,19 @@ TEST(Import, HostileOrBrokenXmlIsRefusedWithStatusTwo) {
   EXPECT_TRUE(!fs::exists(dir / "out") || fs::is_empty(dir / "out"));
 }
 
+// Entries past the cap are counted, not kept.
+TEST(Import, AListOfTwentyThousandKeepsTenThousand) {
+  std::string llista;
+  for (int i = 0; i < 20000; ++i) llista += "W" + std::to_string(i) + "\tx\n";
+  std::vector<tema::Troballa> informe;
+  const auto e = tema::llegir_llista(llista, informe);
+  EXPECT_EQ(e.size(), 10000u);
+  const auto* mes = theme_tool::find(informe, "import-skip-many");
+  ASSERT_NE(mes, nullptr);
+  EXPECT_EQ(mes->args, (std::vector<std::string>{"10000", "10000"}));
+  EXPECT_EQ(tema::importar("", e, "w").respostes, 10000);
+}
+
 // The page hands over the title and the entries its own XML parser found; the same rules make the
 // same theme file of them as of Expat's reading.
 TEST(Import, ThePagesHandOverGivesTheSameTheme) {

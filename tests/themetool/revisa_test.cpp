@@ -160,6 +160,18 @@ TEST(Checker, AShippedLikeFileReadsAsWrittenAndLineEndsDoNotMatter) {
   EXPECT_EQ(theme_tool::find(a, "pairs")->args[0], "2");
 }
 
+// A megabyte of line ends is half a million empty pairs: the findings stop at a bound, their
+// number and worst severity are still told, and the count is whole.
+TEST(Checker, AHugeFileKeepsItsFindingsBounded) {
+  const auto t = tema::revisar_text(std::string(1 << 20, '\n'));
+  EXPECT_LT(t.size(), 2100u);
+  const auto* mes = theme_tool::find(t, "more-findings");
+  ASSERT_NE(mes, nullptr);
+  EXPECT_EQ(mes->gravetat, Gravetat::avis);
+  EXPECT_EQ(theme_tool::find(t, "pairs")->args[0], "524287");
+  EXPECT_EQ(tema::estat(t), 1);
+}
+
 // The name the chooser shows, and the folder the file is listed from.
 TEST(Checker, NamesInTheFolder) {
   testing_support::TempDir dir;
