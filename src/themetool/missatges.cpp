@@ -242,7 +242,7 @@ constexpr Frase kFrases[] = {
      "el juego lee todas las parejas tal como están escritas"},
     {"summary-1", "something is cut or lost", "alguna cosa es talla o es perd", "algo se corta o se pierde"},
     {"summary-2", "the file cannot be read", "el fitxer no es pot llegir", "el fichero no se puede leer"},
-    {"import-summary-0", "imported as it stands", "importat tal com és", "importado tal cual"},
+    {"import-summary-0", "imported without loss", "importat sense pèrdues", "importado sin pérdidas"},
     {"import-summary-1", "imported with changes", "importat amb canvis", "importado con cambios"},
     {"import-summary-2", "not imported", "no importat", "no importado"},
     {"usage-error", "quilm-theme: {1} (see quilm-theme --help)",

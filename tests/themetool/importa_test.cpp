@@ -83,7 +83,7 @@ TEST(Import, WordListAndUtf8Theme) {
             "Gats del m\xA2n\r\nGAT\r\nMiola i t\x82 bigotis.\r\nNI\xA5O\r\nx\r\n");
   EXPECT_TRUE(has(r.out, "gats.tvk: note: read as a theme file (UTF-8)")) << r.out;
   EXPECT_TRUE(has(r.out, "gats.tvk:6: warning: the last answer has no clue line")) << r.out;
-  EXPECT_TRUE(has(r.out, "colors.txt: imported as it stands")) << r.out;
+  EXPECT_TRUE(has(r.out, "colors.txt: imported without loss")) << r.out;
 }
 
 TEST(Import, AnExistingFileIsKeptWithoutForce) {
