@@ -36,7 +36,7 @@ constexpr const char* kAjuda =
     "        KVTML vocabulary (.kvtml: the title is the description, each entry's text the\n"
     "        answer, its comment the clue), from a word list (one answer a line, a clue after a\n"
     "        tab) or from a UTF-8 theme file; it reports what it changed. Exit status 0 when\n"
-    "        everything went in as it was, 1 when something was changed, dropped or kept,\n"
+    "        everything went in without loss, 1 when something was changed, dropped or kept,\n"
     "        2 when an input cannot be read or the theme cannot be written.\n"
     "\n"
     "  -o DIR       the folder to write to (default: the current one)\n"
@@ -48,6 +48,60 @@ constexpr const char* kAjuda =
     "\n"
     "Findings are given in Catalan, Castilian or English, after LC_ALL, LC_MESSAGES or LANG.\n"
     "See the manual page quilm-theme(1).\n";
+
+constexpr const char* kAjudaCa =
+    "Ús: quilm-theme check [--json] FITXER...\n"
+    "    quilm-theme import [-o CARPETA] [--force] [--lang CODI] [--json] FITXER...\n"
+    "\n"
+    "check   diu, per a cada fitxer de tema (.TVK), què en farà el joc, línia per línia: la\n"
+    "        codificació amb què es llegeix, les línies que el joc talla, les respostes que posa\n"
+    "        en majúscules, les paraules més llargues que una línia del tauler, els caràcters que\n"
+    "        cap tecla no endevina, les pistes en dues línies o amb la lletra petita, el nom que\n"
+    "        mostra el selector. Surt amb 0 quan el joc llegeix totes les parelles tal com són\n"
+    "        escrites, 1 quan alguna cosa es talla o es perd, 2 quan un fitxer no es pot llegir.\n"
+    "import  escriu un fitxer de tema per a cada entrada, en pàgina de codis 850 amb finals de\n"
+    "        línia CR LF: d'un vocabulari KVTML (.kvtml: el títol és la descripció, el text de\n"
+    "        cada entrada la resposta i el comentari la pista), d'una llista de paraules (una\n"
+    "        resposta per línia, la pista després d'un tabulador) o d'un fitxer de tema en UTF-8;\n"
+    "        diu què ha canviat. Surt amb 0 si tot hi ha entrat sense pèrdues, 1 si alguna cosa\n"
+    "        s'ha canviat, tret o conservat, 2 si una entrada no es pot llegir o el tema no es\n"
+    "        pot escriure.\n"
+    "\n"
+    "  -o CARPETA   la carpeta on s'escriu (per defecte, l'actual)\n"
+    "  --force      substitueix un fitxer de tema que ja existeix (sense, mai no es fa)\n"
+    "  --lang CODI  la llengua d'un fitxer KVTML que cal prendre, pel seu codi (ca, es ...);\n"
+    "               per defecte, la primera del fitxer\n"
+    "  --json       les troballes en JSON, per a altres programes\n"
+    "  --help       aquest text\n"
+    "\n"
+    "Vegeu la pàgina de manual quilm-theme(1).\n";
+
+constexpr const char* kAjudaEs =
+    "Uso: quilm-theme check [--json] FICHERO...\n"
+    "     quilm-theme import [-o CARPETA] [--force] [--lang CÓDIGO] [--json] FICHERO...\n"
+    "\n"
+    "check   dice, para cada fichero de tema (.TVK), qué hará de él el juego, línea a línea: la\n"
+    "        codificación con que se lee, las líneas que el juego corta, las respuestas que pone\n"
+    "        en mayúsculas, las palabras más largas que una línea del tablero, los caracteres que\n"
+    "        ninguna tecla adivina, las pistas en dos líneas o con la letra pequeña, el nombre que\n"
+    "        muestra el selector. Sale con 0 cuando el juego lee todas las parejas tal como están\n"
+    "        escritas, 1 cuando algo se corta o se pierde, 2 cuando un fichero no se puede leer.\n"
+    "import  escribe un fichero de tema para cada entrada, en página de códigos 850 con finales\n"
+    "        de línea CR LF: de un vocabulario KVTML (.kvtml: el título es la descripción, el\n"
+    "        texto de cada entrada la respuesta y el comentario la pista), de una lista de\n"
+    "        palabras (una respuesta por línea, la pista tras un tabulador) o de un fichero de\n"
+    "        tema en UTF-8; dice qué ha cambiado. Sale con 0 si todo ha entrado sin pérdidas, 1 si\n"
+    "        algo se ha cambiado, quitado o conservado, 2 si una entrada no se puede leer o el\n"
+    "        tema no se puede escribir.\n"
+    "\n"
+    "  -o CARPETA     la carpeta donde se escribe (por defecto, la actual)\n"
+    "  --force        sustituye un fichero de tema que ya existe (sin ella, nunca se hace)\n"
+    "  --lang CÓDIGO  el idioma de un fichero KVTML que se toma, por su código (ca, es ...);\n"
+    "                 por defecto, el primero del fichero\n"
+    "  --json         los hallazgos en JSON, para otros programas\n"
+    "  --help         este texto\n"
+    "\n"
+    "Véase la página de manual quilm-theme(1).\n";
 
 struct Opcions {
   std::string ordre;
@@ -276,7 +330,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (opcions && (a == "--help" || a == "-h")) {
-      std::fputs(kAjuda, stdout);
+      std::fputs(ll == Llengua::catala ? kAjudaCa : ll == Llengua::castella ? kAjudaEs : kAjuda, stdout);
       return 0;
     }
     if (opcions && a == "--version") {

@@ -256,6 +256,8 @@ TEST(CheckerProgram, LanguagesStatusAndJson) {
   r = theme_tool::run(dir.path, "--help");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("quilm-theme import"), std::string::npos);
+  r = theme_tool::run(dir.path, "--help", "LANG=ca_ES.UTF-8");
+  EXPECT_NE(r.out.find("Ús: quilm-theme check"), std::string::npos) << r.out;
 }
 
 }  // namespace
