@@ -17,9 +17,9 @@
 
 namespace {
 
-// What the checker may still say of an imported theme: a clue's layout on the screen is the
-// writer's to mend, the import does not rewrite clues.
-const std::set<std::string> kPermesos = {"clue-no-cut", "clue-off-screen"};
+// What the checker may still say of an imported theme: widths and a clue's layout on the screen
+// are the writer's to mend, the import does not rewrite texts for them.
+const std::set<std::string> kPermesos = {"clue-no-cut", "clue-off-screen", "description-off-screen"};
 
 void comprovar(const tema::Resultat& r) {
   for (const auto& t : r.informe) FUZZ_CHECK(!tema::text(t, tema::Llengua::catala).empty());

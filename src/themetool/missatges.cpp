@@ -61,6 +61,13 @@ constexpr Frase kFrases[] = {
     {"description-cut", "the description has {1} characters; the title screen shows {2}, \"{3}\" is cut",
      "la descripció té {1} caràcters; la pantalla del títol en mostra {2} i es talla \"{3}\"",
      "la descripción tiene {1} caracteres; la pantalla del título muestra {2} y se corta \"{3}\""},
+    {"description-off-screen",
+     "the description is {1} pixels wide on the title screen: what passes the 640 of the screen is not seen",
+     "la descripció fa {1} píxels d'amplada a la pantalla del títol: el que passa dels 640 de la pantalla no "
+     "es veu",
+     "la descripción mide {1} píxeles de ancho en la pantalla del título: lo que pasa de los 640 de la "
+     "pantalla no "
+     "se ve"},
     {"name", "the chooser shows \"{1}\"", "el selector mostra \"{1}\"", "el selector muestra \"{1}\""},
     {"name-collision", "the chooser shows \"{1}\" for {2} as well",
      "el selector també mostra \"{1}\" per a {2}", "el selector también muestra \"{1}\" para {2}"},

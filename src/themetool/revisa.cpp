@@ -316,6 +316,10 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
   else
     t.push_back({1, Gravetat::nota, "description", {u8(titol)}});
   tallat(t, 1, "description-cut", linia, titol, kTitolMax);
+  // escriure_titol (presentacio.cpp): the stroked font at size 2, centred on the screen.
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+  if (const int w = textwidth(titol.c_str()); w > kAmplePantalla)
+    t.push_back({1, Gravetat::avis, "description-off-screen", {std::to_string(w)}});
   int parelles = 0;
   Recull recull{t};
   std::vector<Troballa> parella;

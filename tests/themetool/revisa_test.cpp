@@ -62,6 +62,12 @@ std::vector<Cas> casos() {
        1,
        Gravetat::avis,
        {"120", "80", std::string(40, 'd')}},
+      {"description_off_screen",
+       std::string(60, 'W') + "\nGAT\nMiola.\n",
+       "description-off-screen",
+       1,
+       Gravetat::avis,
+       {}},
       {"answer_cut",
        "T\n" + std::string(60, 'A').insert(19, " ").insert(39, " ") + " BBBBB CCCCC DDDDD EEEEE\nx\n",
        "answer-cut",
@@ -158,6 +164,18 @@ TEST(Checker, AShippedLikeFileReadsAsWrittenAndLineEndsDoNotMatter) {
   EXPECT_EQ(tema::estat(a), 0) << theme_tool::codes(a);
   EXPECT_EQ(theme_tool::codes(a), theme_tool::codes(b));
   EXPECT_EQ(theme_tool::find(a, "pairs")->args[0], "2");
+}
+
+// The game's own themes are read as written.
+TEST(Checker, TheShippedThemesAreReadAsWritten) {
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(QUILM_SOURCE_DIR) / "themes")) {
+    if (e.path().extension() != ".TVK") continue;
+    const auto t = tema::revisar(e.path());
+    EXPECT_EQ(tema::estat(t), 0) << e.path().filename() << theme_tool::codes(t);
+    ++n;
+  }
+  EXPECT_GE(n, 10);
 }
 
 // A megabyte of line ends is half a million empty pairs: the findings stop at a bound, their
