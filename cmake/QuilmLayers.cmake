@@ -16,6 +16,12 @@ file(GLOB QUILM_BROWSER_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/browser/
 foreach(folder ${QUILM_GAME_FOLDERS})
   file(GLOB QUILM_${folder}_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/${folder}/*.cpp)
 endforeach()
+# quilm-theme: its rules (checker and importer) and the Expat reader; the page takes the import
+# rules alone, with its own entry.
+set(QUILM_THEMETOOL_SOURCES ${QUILM_SRC}/themetool/missatges.cpp ${QUILM_SRC}/themetool/importa.cpp
+    ${QUILM_SRC}/themetool/kvtml.cpp ${QUILM_SRC}/themetool/revisa.cpp)
+set(QUILM_THEMETOOL_WEB_SOURCES ${QUILM_SRC}/themetool/importa.cpp ${QUILM_SRC}/themetool/missatges.cpp
+    ${QUILM_SRC}/themetool/web.cpp)
 
 # --- Include views ---------------------------------------------------------------------------
 set(QUILM_VIEW ${CMAKE_BINARY_DIR}/view)
@@ -31,6 +37,9 @@ foreach(header ${QUILM_PUBLIC_HEADERS})
   quilm_link(${QUILM_SRC}/platform/${header} ${QUILM_VIEW}/game/platform/${header})
 endforeach()
 quilm_link(${QUILM_SRC}/platform ${QUILM_VIEW}/machine/platform)
+# The theme tool: its own folder beside the game's view.
+file(MAKE_DIRECTORY ${QUILM_VIEW}/tool)
+quilm_link(${QUILM_SRC}/themetool ${QUILM_VIEW}/tool/themetool)
 
 # --- Fonts, converted at build time from Debian's font data ------------------------------------
 set(QUILM_VGA8_FONT "/usr/share/consolefonts/Lat15-VGA8.psf.gz" CACHE FILEPATH "8x8 console font")

@@ -2,13 +2,13 @@
 # Runs each fuzz target for a while, seeded with its corpus in the repository (new inputs go to
 # a scratch copy, the repository's corpus is left as it is). A finding fails the run and leaves
 # its input in BUILD_DIR/fuzz-artifacts/.
-# Usage: fuzz/run.sh BUILD_DIR SECONDS [target ...]   (targets: temes letras; default both)
+# Usage: fuzz/run.sh BUILD_DIR SECONDS [target ...]   (targets: temes letras import; default all)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 secs=$2
 shift 2
-[ $# -gt 0 ] || set -- temes letras
+[ $# -gt 0 ] || set -- temes letras import
 artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 work=$(mktemp -d)
@@ -18,6 +18,7 @@ for t in "$@"; do
   case "$t" in
     temes) corpus=themes ;;
     letras) corpus=letras ;;
+    import) corpus=import ;;
     *) echo "fuzz: no target $t"; exit 2 ;;
   esac
   mkdir "$work/$t"

@@ -14,14 +14,16 @@
   try { language = localStorage.getItem(KEY) === "CAT" ? "CAT" : "CAS"; } catch (e) {}
   var TEXTS = {
     CAT: { language: "Llengua", full: "Pantalla completa",
-           drop: "Deixeu anar un fitxer .TVK a la pàgina per afegir-hi un tema.",
+           drop: "Deixeu anar a la pàgina un fitxer .TVK, un vocabulari .kvtml o una llista de paraules .txt per afegir-hi un tema.",
            added: "S’ha afegit el tema «%». El joc torna a començar…",
-           bad: "Només s’hi poden afegir fitxers .TVK.",
+           bad: "Només s’hi poden afegir fitxers .TVK, vocabularis .kvtml i llistes de paraules .txt.",
+           failed: "No s’ha pogut importar «%»: ",
            ended: "El programa ha acabat.", again: "Tornar a jugar" },
     CAS: { language: "Idioma", full: "Pantalla completa",
-           drop: "Suelte un fichero .TVK en la página para añadir un tema.",
+           drop: "Suelte en la página un fichero .TVK, un vocabulario .kvtml o una lista de palabras .txt para añadir un tema.",
            added: "Se ha añadido el tema «%». El juego vuelve a empezar…",
-           bad: "Solo se pueden añadir ficheros .TVK.",
+           bad: "Solo se pueden añadir ficheros .TVK, vocabularios .kvtml y listas de palabras .txt.",
+           failed: "No se ha podido importar «%»: ",
            ended: "El programa ha terminado.", again: "Volver a jugar" }
   };
   var texts = TEXTS[language];
@@ -148,23 +150,105 @@
   }
 
   // --- Dropped themes: saved in the game's folder; the game lists themes when it starts ---
+  // A .TVK goes in as it is. A KVTML vocabulary (read here by the browser's XML parser) or a word
+  // list is made a theme by the game's import rules, the C++ of quilm-theme import built into the
+  // program (quilm_importar), which gives the theme file's name and bytes and a report.
   function say(text) { note.textContent = text; }
+  var MAX_BYTES = 16 * 1024 * 1024;
+  function kindOf(name) {
+    if (/\.tvk$/i.test(name)) return "tvk";
+    if (/\.(kvtml|xml)$/i.test(name)) return "kvtml";
+    if (/\.(txt|tsv)$/i.test(name)) return "list";
+    return null;
+  }
+  // The XML's own encoding, from its declaration (UTF-8 when it names none).
+  function xmlText(bytes) {
+    var head = String.fromCharCode.apply(null, bytes.subarray(0, 200));
+    var m = /^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']+)/.exec(head);
+    try { return new TextDecoder(m ? m[1] : "utf-8").decode(bytes); } catch (e) { return new TextDecoder().decode(bytes); }
+  }
+  function child(el, name) {
+    for (var c = el && el.firstElementChild; c; c = c.nextElementSibling) if (c.nodeName === name) return c;
+    return null;
+  }
+  function children(el, name) {
+    var out = [];
+    for (var c = el && el.firstElementChild; c; c = c.nextElementSibling) if (c.nodeName === name) out.push(c);
+    return out;
+  }
+  // The title, the languages and each entry's translations as one string for quilm_importar:
+  // records split by \x1E, fields by \x1F ("T title", "L id locale", "E id", "X id text comment").
+  function kvtmlHandOver(text) {
+    var doc = new DOMParser().parseFromString(text, "application/xml");
+    var root = doc.documentElement;
+    if (doc.getElementsByTagName("parsererror").length || !root || root.nodeName !== "kvtml") return null;
+    function f(el) { return el ? el.textContent.replace(/[\x1e\x1f]/g, " ") : ""; }
+    function a(el) { return (el.getAttribute("id") || "").replace(/[\x1e\x1f]/g, " "); }
+    var out = ["T\x1f" + f(child(child(root, "information"), "title"))];
+    children(child(root, "identifiers"), "identifier").forEach(function (id) {
+      out.push("L\x1f" + a(id) + "\x1f" + f(child(id, "locale")));
+    });
+    children(child(root, "entries"), "entry").forEach(function (e) {
+      out.push("E\x1f" + a(e));
+      children(e, "translation").forEach(function (t) {
+        out.push("X\x1f" + a(t) + "\x1f" + f(child(t, "text")) + "\x1f" + f(child(t, "comment")));
+      });
+    });
+    return out.join("\x1e");
+  }
+  function cString(p) {
+    var h = Module.HEAPU8, e = p;
+    while (h[e]) ++e;
+    return new TextDecoder().decode(h.subarray(p, e));
+  }
+  function importTheme(name, type, bytes) {
+    var n = new TextEncoder().encode(name + "\0");
+    var np = Module._malloc(n.length), dp = Module._malloc(bytes.length || 1);
+    Module.HEAPU8.set(n, np);
+    Module.HEAPU8.set(bytes, dp);
+    var status = Module._quilm_importar(np, type, dp, bytes.length, language === "CAT" ? 1 : 0);
+    Module._free(np);
+    Module._free(dp);
+    var p = Module._quilm_importat_tvk(), size = Module._quilm_importat_mida();
+    return { status: status, name: cString(Module._quilm_importat_nom()),
+             report: cString(Module._quilm_importat_informe()), bytes: Module.HEAPU8.slice(p, p + size) };
+  }
+  // The name and bytes to save for a dropped file, or a reason why there are none.
+  function themeOf(f, buf) {
+    var bytes = new Uint8Array(buf), kind = kindOf(f.name);
+    if (kind === "tvk") return { name: f.name.replace(/[^A-Za-z0-9_.-]/g, "_"), bytes: bytes };
+    if (bytes.length > MAX_BYTES) return { failed: "> 16 MiB" };
+    var type = 1;
+    if (kind === "kvtml") {
+      var handOver = kvtmlHandOver(xmlText(bytes));
+      if (handOver === null) return { failed: "XML" };
+      bytes = new TextEncoder().encode(handOver);
+      type = 0;
+    }
+    var r = importTheme(f.name, type, bytes);
+    if (r.report) console.log("quilm: " + f.name + "\n" + r.report);
+    if (!r.bytes.length) return { failed: r.report.trim().split("\n").pop() };
+    return { name: r.name, bytes: r.bytes };
+  }
   stage.addEventListener("dragover", function (e) { e.preventDefault(); stage.classList.add("dropping"); });
   stage.addEventListener("dragleave", function () { stage.classList.remove("dropping"); });
   stage.addEventListener("drop", function (e) {
     e.preventDefault();
     stage.classList.remove("dropping");
-    var files = Array.prototype.filter.call(e.dataTransfer.files, function (f) { return /\.tvk$/i.test(f.name); });
+    var files = Array.prototype.filter.call(e.dataTransfer.files, function (f) { return kindOf(f.name); });
     if (!files.length) { say(texts.bad); return; }
     if (!Module.quilmAddTheme) return;
+    var failed = [];
     Promise.all(files.map(function (f) {
       return f.arrayBuffer().then(function (buf) {
-        var name = f.name.replace(/[^A-Za-z0-9_.-]/g, "_");
-        return Module.quilmAddTheme(name, new Uint8Array(buf)).then(function () { return name; });
+        var t = themeOf(f, buf);
+        if (t.failed) { failed.push(texts.failed.replace("%", f.name) + t.failed); return null; }
+        return Module.quilmAddTheme(t.name, t.bytes).then(function () { return t.name; });
       });
     })).then(function (names) {
-      say(texts.added.replace("%", names.join(", ")));
-      setTimeout(function () { location.reload(); }, 1200);
+      names = names.filter(Boolean);
+      say((names.length ? texts.added.replace("%", names.join(", ")) + " " : "") + failed.join(" "));
+      if (names.length) setTimeout(function () { location.reload(); }, failed.length ? 4000 : 1200);
     });
   });
 

@@ -1,8 +1,9 @@
-// Plays Quilm's page in Debian's chromium: adds a theme by dropping it on the page, wins a game
-// with one click, enters a name in the hall of fame, ends the program, then switches the language
-// (the page reloads) and finds the theme, the language and the name kept by the browser. Then two
-// tabs of one browser play at once: both names are kept, and a theme a third tab dropped meanwhile
-// stays in the storage.
+// Plays Quilm's page in Debian's chromium: adds a theme and a KVTML vocabulary (imported by the
+// game's rules) by dropping them on the page, wins a game with one click, enters a name in the hall
+// of fame, ends the program, then switches the language (the page reloads), finds the theme, the
+// language and the name kept by the browser, and wins a game of the imported vocabulary, the
+// chooser's second theme. Then two tabs of one browser play at once: both names are kept, and a
+// theme a third tab dropped meanwhile stays in the storage.
 // Usage: node tests/web/play.test.js <site folder>   (the folder scripts/web.sh builds)
 "use strict";
 const assert = require("node:assert/strict");
@@ -13,6 +14,12 @@ const { chromium } = require("playwright-core");
 const site = path.resolve(process.argv[2] || path.join(__dirname, "../../build-web/site"));
 const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const THEME = "Prova\r\nA\r\nx\r\n";  // one answer, "A": the first click wins
+// A vocabulary of one entry, "a" (an "A" once imported), whose theme A1KVTML sorts after A0PROVA.
+const KVTML = '<?xml version="1.0" encoding="UTF-8"?>\n<kvtml version="2.0"><information><title>Prova ' +
+  "KVTML</title></information><identifiers><identifier id=\"0\"><locale>ca</locale></identifier></identifiers>" +
+  "<entries><entry id=\"0\"><translation id=\"0\"><text> a </text><comment>Una lletra, la primera.</comment>" +
+  "</translation></entry></entries></kvtml>\n";
+const KVTML_TVK = Array.from(Buffer.from("Prova KVTML\r\nA\r\nUna lletra, la primera.\r\n", "latin1"));
 const NAME = "Ñuñez", NAME_CP850 = [0xa5, 0x75, 0xa4, 0x65, 0x7a];
 
 // Colours of the game's palette as the canvas shows them.
@@ -146,18 +153,20 @@ async function winOneGame(page, shots) {
   });
 }
 
-async function lettersFile(page, key = "/quilm/LETRAS") {
-  return page.evaluate((key) => new Promise((resolve) => {
+async function lettersFile(page, key = "/quilm/LETRAS") { return storedFile(page, key); }
+
+async function storedFile(page, name) {
+  return page.evaluate((name) => new Promise((resolve) => {
     const open = indexedDB.open("/quilm");
     open.onerror = () => resolve(null);
     open.onsuccess = () => {
       try {
-        const get = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(key);
+        const get = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").get(name);
         get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents, (b) => b & 255) : null);
         get.onerror = () => resolve(null);
       } catch (e) { resolve(null); }
     };
-  }), key);
+  }), name);
 }
 
 function holds(bytes, wanted) {
@@ -242,18 +251,21 @@ async function main() {
     const shown = await page.evaluate(() => performance.now());
     step(`first frame ${first.toFixed(0)} ms after the load began; title screen complete by ${shown.toFixed(0)} ms`);
 
-    step("dropping a theme of one answer on the page");
+    step("dropping a theme of one answer and a KVTML vocabulary on the page");
     const reloaded = page.waitForEvent("load");
-    await page.evaluate((text) => {
+    await page.evaluate(([text, kvtml]) => {
       const dt = new DataTransfer();
       dt.items.add(new File([text], "A0PROVA.TVK"));
+      dt.items.add(new File([kvtml], "a1kvtml.kvtml"));
       document.getElementById("stage").dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
-    }, THEME);
+    }, [THEME, KVTML]);
     await reloaded;
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
     await titleScreen(page);
     const titleCas = await region(page, 150, 10, 340, 50);
     assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAS");
+    assert.deepEqual(await storedFile(page, "/quilm/A1KVTML.TVK"), KVTML_TVK,
+                     "the vocabulary is saved as a theme in code page 850 with CR LF");
 
     step("playing: a key, then a click on A");
     const entry = await winOneGame(page, shots);
@@ -289,6 +301,12 @@ async function main() {
     await titleScreen(page);
     assert.equal(await page.evaluate(() => document.documentElement.lang), "ca");
     assert.ok(ink(await region(page, 150, 10, 340, 50)) !== ink(titleCas), "LLETRES, not LETRAS");
+    step("choosing the second theme, the imported vocabulary, whose one answer is A");
+    const field = ink(await region(page, 262, 184, 106, 18));
+    await click(page, 387, 194);  // the selector's up arrow
+    await until("the next theme in the chooser", async () => ink(await region(page, 262, 184, 106, 18)) !== field);
+    await keyAway(page);
+    await page.waitForTimeout(300);
     const second = await winOneGame(page, shots);
     const other = 1 - second.row;
     const kept = ink(await region(page, 120, 90 + 25 * other, 200, 25));

@@ -1,0 +1,99 @@
+// The import rules: what a vocabulary (a KVTML file, a word list, a UTF-8 theme file) becomes as a
+// theme file of the game, in code page 850 with CR LF line ends, and the report of what changed.
+// No XML here: the native tool reads KVTML with Expat (kvtml.h), the browser page with its own
+// parser, and both hand the same Vocabulari to these rules.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "themetool/missatges.h"
+
+namespace tema {
+
+inline constexpr std::size_t kMidaMaxima = 16u << 20;  // bytes of an input read at most
+inline constexpr int kEntradesMax = 10000;             // entries kept from one input
+inline constexpr std::size_t kLlenguesMax = 100;       // languages, and translations of an entry
+
+// One translation of an entry: its text (the answer) and its comment (the clue), UTF-8.
+struct Traduccio {
+  std::string id;
+  std::string text, comentari;
+};
+
+struct Vocabulari {
+  std::string titol;  // UTF-8; empty when the file has none
+  struct Identificador {
+    std::string id, locale;
+  };
+  std::vector<Identificador> llengues;           // in file order
+  std::vector<std::vector<Traduccio>> entrades;  // each entry's translations
+  std::vector<std::string> ids;                  // each entry's id
+  int entrades_de_mes = 0;                       // entries beyond kEntradesMax, not kept
+};
+
+// An answer and its clue, UTF-8, before the rules.
+struct Entrada {
+  std::string resposta, pista;
+  std::string lloc;  // how reports name it: its id in a KVTML file, its line in a list or theme file
+  int linia = 0;     // its line in a list or theme file, 0 for KVTML
+};
+
+struct Resultat {
+  std::string tvk;                // the theme file's bytes; empty when nothing can be imported
+  int respostes = 0;              // pairs written
+  std::string descripcio;         // as written, UTF-8
+  std::vector<Troballa> informe;  // what was changed, skipped or could not be done
+};
+
+// The translation id of `llengua` (a locale code, matched case-insensitively on the whole code or
+// on its part before "_" or "-"), or of the first language (identifier "0", else the first
+// identifier, else the first translation of the first entry) when `llengua` is empty. False, with
+// an error in `informe`, when the file has no such language.
+bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& id,
+                   std::vector<Troballa>& informe);
+
+// The entries of a vocabulary in the language `id`; an entry without that translation is kept
+// empty, so that the import reports it skipped under its number.
+std::vector<Entrada> entrades_de(const Vocabulari& v, std::string_view id);
+
+// A word list: one answer a line, an optional clue after a tab; blank lines are skipped. Its bytes
+// are UTF-8 or code page 850 by the game's rule for theme files.
+std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>& informe);
+
+// A theme file read as the game reads it (Ctrl-Z, carriage returns, UTF-8 by the game's rule),
+// its lines whole: the description and the pairs, in UTF-8.
+std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std::vector<Troballa>& informe);
+
+// The theme file of a title and entries; `tija` (the input's file name without its folder and
+// extension) is the description when the title is empty.
+Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, std::string_view tija);
+
+// A vocabulary in the language `llengua` (empty: the first), by the rules above.
+Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_view tija);
+
+// The output file name for an input's stem: ASCII capitals, digits, "_" and "-", at most 13
+// characters (what the chooser shows), and ".TVK".
+std::string nom_sortida(std::string_view tija);
+
+// The answer laid out on the board as the game lays it out (posar_ratlles and tallar in
+// game/tauler.cpp): lines of at most 19 characters cut at the last space at index 19 or below, or
+// after the 19th character when there is none, on up to four lines; what the fourth line cannot
+// hold is lost.
+struct Tauler {
+  std::vector<std::string> linies;    // code page 850
+  std::string perdut;                 // the tail that does not fit
+  std::vector<std::string> tallades;  // words cut in the middle (code page 850)
+};
+Tauler disposar(std::string_view resposta);
+
+// The keys of the board: A to Z, Ç and Ñ (code page 850).
+bool es_tecla(char c);
+
+// The browser's hand-over of a parsed KVTML file, one record a line of fields split by \x1F,
+// records split by \x1E: "T title", "L id locale", "E id" (a new entry), "X id text comment".
+Vocabulari vocabulari_serialitzat(std::string_view s);
+
+}  // namespace tema

@@ -1,0 +1,333 @@
+// The sentences of quilm-theme in its three languages.
+#include "themetool/missatges.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tema {
+
+namespace {
+
+struct Frase {
+  const char* codi;
+  const char* en;
+  const char* ca;
+  const char* es;
+};
+
+// {1}, {2} ... stand for the arguments. Quoted theme text is given in UTF-8.
+constexpr Frase kFrases[] = {
+    // --- Reading the file -----------------------------------------------------------------
+    {"unreadable", "cannot be read: {1}", "no es pot llegir: {1}", "no se puede leer: {1}"},
+    {"too-big", "larger than {1} MiB: not a theme file", "més gran de {1} MiB: no és un fitxer de tema",
+     "mayor de {1} MiB: no es un fichero de tema"},
+    {"encoding-bom", "read as UTF-8: the file starts with the byte-order mark",
+     "llegit com a UTF-8: el fitxer comença amb la marca d'ordre de bytes",
+     "leído como UTF-8: el fichero empieza con la marca de orden de bytes"},
+    {"encoding-utf8", "read as UTF-8: valid UTF-8 throughout, and every character has a code page 850 form",
+     "llegit com a UTF-8: és UTF-8 vàlid de cap a cap i tots els caràcters tenen forma a la pàgina de codis "
+     "850",
+     "leído como UTF-8: es UTF-8 válido de principio a fin y todos los caracteres tienen forma en la página "
+     "de "
+     "códigos 850"},
+    {"encoding-ascii", "read as code page 850: plain ASCII, the same in UTF-8",
+     "llegit com a pàgina de codis 850: només ASCII, igual que en UTF-8",
+     "leído como página de códigos 850: solo ASCII, igual que en UTF-8"},
+    {"encoding-cp850-invalid", "read as code page 850: the bytes at line {1} are not valid UTF-8",
+     "llegit com a pàgina de codis 850: els bytes de la línia {1} no són UTF-8 vàlid",
+     "leído como página de códigos 850: los bytes de la línea {1} no son UTF-8 válido"},
+    {"encoding-cp850-nocp",
+     "read as code page 850: valid UTF-8, but {1} (line {2}) has no code page 850 form, so the bytes are "
+     "taken as "
+     "they stand",
+     "llegit com a pàgina de codis 850: és UTF-8 vàlid, però {1} (línia {2}) no té forma a la pàgina de "
+     "codis "
+     "850, i els bytes es prenen tal com són",
+     "leído como página de códigos 850: es UTF-8 válido, pero {1} (línea {2}) no tiene forma en la página de "
+     "códigos 850, y los bytes se toman tal cual"},
+    {"encoding", "read as {1}", "llegit com a {1}", "leído como {1}"},
+    {"utf8-lost", "{1} has no code page 850 form: the game shows \"?\"",
+     "{1} no té forma a la pàgina de codis 850: el joc hi mostra \"?\"",
+     "{1} no tiene forma en la página de códigos 850: el juego muestra \"?\""},
+    {"ctrl-z", "Ctrl-Z ends the file here: the {1} bytes after it are not read",
+     "Ctrl-Z acaba el fitxer aquí: els {1} bytes de després no es llegeixen",
+     "Ctrl-Z termina el fichero aquí: los {1} bytes siguientes no se leen"},
+    {"more-findings", "{1} more findings of lines are not shown", "no es mostren {1} troballes més de línies",
+     "no se muestran {1} hallazgos más de líneas"},
+    // --- The description and the chooser ---------------------------------------------------
+    {"description", "description: \"{1}\"", "descripció: \"{1}\"", "descripción: \"{1}\""},
+    {"description-empty", "the description is empty", "la descripció és buida", "la descripción está vacía"},
+    {"description-cut", "the description has {1} characters; the title screen shows {2}, \"{3}\" is cut",
+     "la descripció té {1} caràcters; la pantalla del títol en mostra {2} i es talla \"{3}\"",
+     "la descripción tiene {1} caracteres; la pantalla del título muestra {2} y se corta \"{3}\""},
+    {"description-off-screen",
+     "the description is {1} pixels wide on the title screen: what passes the 640 of the screen is not seen",
+     "la descripció fa {1} píxels d'amplada a la pantalla del títol: el que passa dels 640 de la pantalla no "
+     "es veu",
+     "la descripción mide {1} píxeles de ancho en la pantalla del título: lo que pasa de los 640 de la "
+     "pantalla no "
+     "se ve"},
+    {"name", "the chooser shows \"{1}\"", "el selector mostra \"{1}\"", "el selector muestra \"{1}\""},
+    {"name-collision", "the chooser shows \"{1}\" for {2} as well",
+     "el selector també mostra \"{1}\" per a {2}", "el selector también muestra \"{1}\" para {2}"},
+    {"not-listed",
+     "the game lists only ordinary files whose name ends in .TVK and does not start with a dot: "
+     "this one is not listed",
+     "el joc només llista fitxers ordinaris amb el nom acabat en .TVK i que no comença amb un punt: aquest "
+     "no hi "
+     "surt",
+     "el juego solo lista ficheros ordinarios con el nombre terminado en .TVK y que no empieza por un punto: "
+     "este "
+     "no sale"},
+    {"too-many-listed", "the folder holds {1} themes; the game lists only 100 (this one is among them)",
+     "la carpeta té {1} temes; el joc només en llista 100 (aquest hi és)",
+     "la carpeta tiene {1} temas; el juego solo lista 100 (este está entre ellos)"},
+    {"too-many",
+     "the folder holds {1} themes; the game lists only the first 100 the directory gives, and this "
+     "one is not among them",
+     "la carpeta té {1} temes; el joc només llista els 100 primers que dona el directori, i aquest no hi és",
+     "la carpeta tiene {1} temas; el juego solo lista los 100 primeros que da el directorio, y este no está"},
+    {"pairs", "{1} answers", "{1} respostes", "{1} respuestas"},
+    {"no-pairs", "no complete answer and clue pair: nothing to play",
+     "cap parella completa de resposta i pista: no hi ha res per jugar",
+     "ninguna pareja completa de respuesta y pista: no hay nada que jugar"},
+    {"last-answer-alone", "the last answer has no clue line after it and is never drawn: \"{1}\"",
+     "l'última resposta no té cap línia de pista al darrere i no surt mai: \"{1}\"",
+     "la última respuesta no tiene línea de pista detrás y no sale nunca: \"{1}\""},
+    // --- Answers --------------------------------------------------------------------------
+    {"answer-cut", "the answer has {1} characters; the game keeps {2}, \"{3}\" is cut",
+     "la resposta té {1} caràcters; el joc en guarda {2} i es talla \"{3}\"",
+     "la respuesta tiene {1} caracteres; el juego guarda {2} y se corta \"{3}\""},
+    {"answer-empty", "the answer is empty", "la resposta és buida", "la respuesta está vacía"},
+    {"lowercase", "the game writes the answer in capitals: \"{1}\"",
+     "el joc escriu la resposta en majúscules: \"{1}\"",
+     "el juego escribe la respuesta en mayúsculas: \"{1}\""},
+    {"lowercase-key",
+     "\"{1}\" is not made a capital by the game (only a to z are), so no key guesses it and it is "
+     "shown from the start: write \"{2}\"",
+     "el joc no posa \"{1}\" en majúscula (només de la a a la z), de manera que cap tecla l'endevina i surt "
+     "des "
+     "del principi: escriviu \"{2}\"",
+     "el juego no pone \"{1}\" en mayúscula (solo de la a a la z), así que ninguna tecla la adivina y sale "
+     "desde "
+     "el principio: escriba \"{2}\""},
+    {"shown", "no key guesses these, they are shown from the start: {1}",
+     "cap tecla no els endevina, surten des del principi: {1}",
+     "ninguna tecla los adivina, salen desde el principio: {1}"},
+    {"no-letter", "no letter of the keyboard: the answer is shown at once and scores 0",
+     "cap lletra del teclat: la resposta surt de cop i puntua 0",
+     "ninguna letra del teclado: la respuesta sale de golpe y puntúa 0"},
+    {"word-long", "the word \"{1}\" has {2} letters; the board takes 19 a line and cuts it: {3}",
+     "la paraula \"{1}\" té {2} lletres; el tauler en posa 19 per línia i la talla: {3}",
+     "la palabra \"{1}\" tiene {2} letras; el tablero pone 19 por línea y la corta: {3}"},
+    {"board-lost", "the answer does not fit the board's four lines: \"{1}\" is lost",
+     "la resposta no cap a les quatre línies del tauler: es perd \"{1}\"",
+     "la respuesta no cabe en las cuatro líneas del tablero: se pierde \"{1}\""},
+    // --- Clues ----------------------------------------------------------------------------
+    {"clue-cut", "the clue has {1} characters; the game keeps {2}, \"{3}\" is cut",
+     "la pista té {1} caràcters; el joc en guarda {2} i es talla \"{3}\"",
+     "la pista tiene {1} caracteres; el juego guarda {2} y se corta \"{3}\""},
+    {"clue-none", "no clue for this answer", "aquesta resposta no té pista", "esta respuesta no tiene pista"},
+    {"clue-two-lines", "the clue takes two lines, cut at the space at character {1}: \"{2}\" / \"{3}\"",
+     "la pista ocupa dues línies, tallada a l'espai del caràcter {1}: \"{2}\" / \"{3}\"",
+     "la pista ocupa dos líneas, cortada en el espacio del carácter {1}: \"{2}\" / \"{3}\""},
+    {"clue-two-lines-mark",
+     "the clue takes two lines, cut at the \"{4}\" at character {1}, which is not shown: \"{2}\" / \"{3}\"",
+     "la pista ocupa dues línies, tallada al \"{4}\" del caràcter {1}, que no es mostra: \"{2}\" / \"{3}\"",
+     "la pista ocupa dos líneas, cortada en el \"{4}\" del carácter {1}, que no se muestra: \"{2}\" / "
+     "\"{3}\""},
+    {"clue-no-cut",
+     "the clue has no space, comma or hyphen in its first 76 characters: it is cut after the 75th: \"{1}\" / "
+     "\"{2}\"",
+     "la pista no té cap espai, coma ni guionet als 76 primers caràcters: es talla després del 75è: \"{1}\" "
+     "/ "
+     "\"{2}\"",
+     "la pista no tiene espacio, coma ni guion en sus 76 primeros caracteres: se corta tras el 75.º: \"{1}\" "
+     "/ "
+     "\"{2}\""},
+    {"clue-small-font",
+     "the clue is {1} pixels wide in the stroked font (600 fit): it is shown in the small 8x8 font",
+     "la pista fa {1} píxels d'amplada amb la lletra de traços (n'hi caben 600): es mostra amb la lletra "
+     "petita de "
+     "8x8",
+     "la pista mide {1} píxeles de ancho con la letra de trazos (caben 600): se muestra con la letra pequeña "
+     "de "
+     "8x8"},
+    {"clue-off-screen", "a line of the clue is {1} pixels wide: it runs off the 640-pixel screen",
+     "una línia de la pista fa {1} píxels d'amplada: surt de la pantalla de 640 píxels",
+     "una línea de la pista mide {1} píxeles de ancho: se sale de la pantalla de 640 píxeles"},
+    // --- The import -----------------------------------------------------------------------
+    {"import-written", "wrote {1}: {2} answers, description \"{3}\"",
+     "s'ha escrit {1}: {2} respostes, descripció \"{3}\"",
+     "se ha escrito {1}: {2} respuestas, descripción \"{3}\""},
+    {"import-exists", "{1} already exists and is kept (--force replaces it)",
+     "{1} ja existeix i es conserva (--force el substitueix)",
+     "{1} ya existe y se conserva (--force lo sustituye)"},
+    {"import-write-failed", "{1} cannot be written: {2}", "no es pot escriure {1}: {2}",
+     "no se puede escribir {1}: {2}"},
+    {"import-input", "read as {1}", "llegit com a {1}", "leído como {1}"},
+    {"import-language", "language {1} of the file (locale \"{2}\")",
+     "llengua {1} del fitxer (locale \"{2}\")", "idioma {1} del fichero (locale \"{2}\")"},
+    {"import-no-language", "the file has no language \"{1}\" (it has: {2})",
+     "el fitxer no té la llengua \"{1}\" (té: {2})", "el fichero no tiene el idioma \"{1}\" (tiene: {2})"},
+    {"import-dropped", "{1} dropped (no code page 850 form) from \"{2}\"",
+     "s'ha tret {1} (no té forma a la pàgina de codis 850) de \"{2}\"",
+     "se ha quitado {1} (no tiene forma en la página de códigos 850) de \"{2}\""},
+    {"import-replaced", "{1} written as {2} in \"{3}\"", "{1} escrit com a {2} a \"{3}\"",
+     "{1} escrito como {2} en \"{3}\""},
+    {"import-description-cut", "description cut to {1} characters: \"{2}\"",
+     "descripció tallada a {1} caràcters: \"{2}\"", "descripción cortada a {1} caracteres: \"{2}\""},
+    {"import-description-stem", "no title: the description is the file name \"{1}\"",
+     "sense títol: la descripció és el nom del fitxer \"{1}\"",
+     "sin título: la descripción es el nombre del fichero \"{1}\""},
+    {"import-clue-cut", "the clue of \"{1}\" had {2} characters, cut to {3}: \"{4}\"",
+     "la pista de \"{1}\" tenia {2} caràcters, tallada a {3}: \"{4}\"",
+     "la pista de \"{1}\" tenía {2} caracteres, cortada a {3}: \"{4}\""},
+    {"import-skip-empty", "entry {1} skipped: it has no text in this language",
+     "entrada {1} omesa: no té text en aquesta llengua",
+     "entrada {1} omitida: no tiene texto en este idioma"},
+    {"import-skip-long", "entry {1} skipped: \"{2}\" is longer than 80 characters",
+     "entrada {1} omesa: \"{2}\" passa de 80 caràcters",
+     "entrada {1} omitida: \"{2}\" pasa de 80 caracteres"},
+    {"import-skip-word",
+     "entry {1} skipped: the word \"{2}\" has more than 19 letters, more than a line of the board",
+     "entrada {1} omesa: la paraula \"{2}\" té més de 19 lletres, més que una línia del tauler",
+     "entrada {1} omitida: la palabra \"{2}\" tiene más de 19 letras, más que una línea del tablero"},
+    {"import-skip-board", "entry {1} skipped: \"{2}\" does not fit the board's four lines",
+     "entrada {1} omesa: \"{2}\" no cap a les quatre línies del tauler",
+     "entrada {1} omitida: \"{2}\" no cabe en las cuatro líneas del tablero"},
+    {"import-skip-no-letter", "entry {1} skipped: \"{2}\" has no letter of the keyboard",
+     "entrada {1} omesa: \"{2}\" no té cap lletra del teclat",
+     "entrada {1} omitida: \"{2}\" no tiene ninguna letra del teclado"},
+    {"import-skip-duplicate", "entry {1} skipped: \"{2}\" is already there with the same clue",
+     "entrada {1} omesa: \"{2}\" ja hi és amb la mateixa pista",
+     "entrada {1} omitida: \"{2}\" ya está con la misma pista"},
+    {"import-skip-many", "{1} entries after the first {2} skipped",
+     "s'han omès {1} entrades després de les {2} primeres",
+     "se han omitido {1} entradas tras las {2} primeras"},
+    {"import-no-clue", "answers without a clue: {1}", "respostes sense pista: {1}",
+     "respuestas sin pista: {1}"},
+    {"import-utf8",
+     "written in UTF-8 with a byte-order mark: in code page 850 its bytes would pass for UTF-8 and be "
+     "misread",
+     "escrit en UTF-8 amb marca d'ordre de bytes: en pàgina de codis 850 els seus bytes passarien per UTF-8 "
+     "i es "
+     "llegirien malament",
+     "escrito en UTF-8 con marca de orden de bytes: en página de códigos 850 sus bytes pasarían por UTF-8 y "
+     "se "
+     "leerían mal"},
+    {"import-nothing", "nothing to import: no entry has an answer the game can play",
+     "res per importar: cap entrada no té una resposta que el joc pugui jugar",
+     "nada que importar: ninguna entrada tiene una respuesta que el juego pueda jugar"},
+    {"import-folder-full", "the folder now holds {1} themes; the game lists only 100",
+     "la carpeta ara té {1} temes; el joc només en llista 100",
+     "la carpeta tiene ahora {1} temas; el juego solo lista 100"},
+    {"xml-error", "not a readable XML file: {1} (line {2})", "no és un fitxer XML llegible: {1} (línia {2})",
+     "no es un fichero XML legible: {1} (línea {2})"},
+    {"xml-dtd",
+     "the XML declares a DTD or entities of its own (line {1}), which a vocabulary does not need: not read",
+     "l'XML declara una DTD o entitats pròpies (línia {1}), que un vocabulari no necessita: no es llegeix",
+     "el XML declara una DTD o entidades propias (línea {1}), que un vocabulario no necesita: no se lee"},
+    {"xml-deep", "elements nested more than {1} deep (line {2}): not read",
+     "elements imbricats més de {1} nivells (línia {2}): no es llegeix",
+     "elementos anidados más de {1} niveles (línea {2}): no se lee"},
+    {"xml-not-kvtml", "the root element is <{1}>, not <kvtml>", "l'element arrel és <{1}>, no <kvtml>",
+     "el elemento raíz es <{1}>, no <kvtml>"},
+    // --- The interface --------------------------------------------------------------------
+    {"kind-cp850", "code page 850", "pàgina de codis 850", "página de códigos 850"},
+    {"kind-utf8", "UTF-8", "UTF-8", "UTF-8"},
+    {"kind-kvtml", "KVTML", "KVTML", "KVTML"},
+    {"kind-list", "a word list ({1})", "una llista de paraules ({1})", "una lista de palabras ({1})"},
+    {"kind-tvk", "a theme file ({1})", "un fitxer de tema ({1})", "un fichero de tema ({1})"},
+    {"severity-nota", "note", "nota", "nota"},
+    {"severity-avis", "warning", "avís", "aviso"},
+    {"severity-error", "error", "error", "error"},
+    {"line", "line {1}", "línia {1}", "línea {1}"},
+    {"summary-0", "the game reads every pair as written",
+     "el joc llegeix totes les parelles tal com són escrites",
+     "el juego lee todas las parejas tal como están escritas"},
+    {"summary-1", "something is cut or lost", "alguna cosa es talla o es perd", "algo se corta o se pierde"},
+    {"summary-2", "the file cannot be read", "el fitxer no es pot llegir", "el fichero no se puede leer"},
+    {"import-summary-0", "imported without loss", "importat sense pèrdues", "importado sin pérdidas"},
+    {"import-summary-1", "imported with changes", "importat amb canvis", "importado con cambios"},
+    {"import-summary-2", "not imported", "no importat", "no importado"},
+    {"usage-error", "quilm-theme: {1} (see quilm-theme --help)",
+     "quilm-theme: {1} (vegeu quilm-theme --help)", "quilm-theme: {1} (véase quilm-theme --help)"},
+    {"bad-option", "unknown option {1}", "opció desconeguda {1}", "opción desconocida {1}"},
+    {"no-files", "no file given", "no s'ha donat cap fitxer", "no se ha dado ningún fichero"},
+    {"no-command", "say check or import", "digueu check o import", "diga check o import"},
+    {"option-value", "{1} needs a value", "{1} necessita un valor", "{1} necesita un valor"},
+    {"no-folder", "{1} is not a folder", "{1} no és una carpeta", "{1} no es una carpeta"},
+};
+
+const Frase* buscar(std::string_view codi) {
+  for (const auto& f : kFrases)
+    if (codi == f.codi) return &f;
+  return nullptr;
+}
+
+std::string omplir(const char* model, const std::vector<std::string>& args) {
+  std::string out;
+  for (const char* p = model; *p; ++p) {
+    if (p[0] == '{' && p[1] >= '1' && p[1] <= '9' && p[2] == '}') {
+      const std::size_t i = static_cast<std::size_t>(p[1] - '1');
+      if (i < args.size()) out += args[i];
+      p += 2;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Llengua llengua_del_entorn() {
+  const char* v = nullptr;
+  for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    v = std::getenv(nom);
+    if (v && *v) break;
+  }
+  if (!v) return Llengua::angles;
+  if (std::strncmp(v, "ca", 2) == 0) return Llengua::catala;
+  if (std::strncmp(v, "es", 2) == 0) return Llengua::castella;
+  return Llengua::angles;
+}
+
+std::string frase(std::string_view codi, Llengua ll, const std::vector<std::string>& args) {
+  const Frase* f = buscar(codi);
+  if (!f) return std::string(codi);
+  return omplir(ll == Llengua::catala ? f->ca : ll == Llengua::castella ? f->es : f->en, args);
+}
+
+std::string text(const Troballa& t, Llengua ll) { return frase(t.codi, ll, t.args); }
+
+int estat(const std::vector<Troballa>& t) {
+  int e = 0;
+  for (const auto& x : t) {
+    const int g = x.gravetat == Gravetat::error ? 2 : x.gravetat == Gravetat::avis ? 1 : 0;
+    if (g > e) e = g;
+  }
+  return e;
+}
+
+std::string json(std::string_view s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20 || u == 0x7F) {
+      char b[8];
+      std::snprintf(b, sizeof b, "\\u%04x", u);
+      out += b;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace tema

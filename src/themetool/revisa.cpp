@@ -1,0 +1,368 @@
+// The checker. The reading, cleaning, board and clue rules are the game's: the public ones are
+// called (matar_espais, the code page 850 rule, the fonts' widths); the private ones are written
+// again here beside the name of the function they follow, with the same limits.
+#include "themetool/revisa.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "game/torvik.h"
+#include "platform/cp850.h"
+#include "platform/graphics.h"
+#include "themetool/importa.h"
+
+namespace tema {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reading limits and kept lengths of the three kinds of line (temes.cpp, busca and llegir_titol
+// with the title screen's matar_espais(titol, 80)).
+constexpr int kLimitTitol = 198, kTitolMax = 80;
+constexpr int kLimitParaula = 98, kParaulaMax = 80;
+constexpr int kLimitDescrip = 179, kDescripMax = 150;
+constexpr int kMaxTemes = 100;
+constexpr int kNomMax = 13;
+// The clue (pista.cpp, mostrar_ajuda): two lines from 75 characters, cut at a space, comma or
+// hyphen at index 75 or below; the stroked font at size 3 unless the clue is wider than 600.
+constexpr int kLiniaLlarga = 75;
+constexpr int kAmpleTrac = 600;
+constexpr int kAmplePantalla = 640;
+// Findings of lines kept for one file; past them only their number and worst severity are told.
+constexpr std::size_t kTroballesMax = 2000;
+
+// The findings of a file, within kTroballesMax.
+struct Recull {
+  std::vector<Troballa>& t;
+  int amagades = 0;
+  Gravetat pitjor = Gravetat::nota;
+  void afegir(std::vector<Troballa>& v) {
+    for (auto& x : v) {
+      if (t.size() < kTroballesMax) {
+        t.push_back(std::move(x));
+      } else {
+        ++amagades;
+        if (x.gravetat > pitjor) pitjor = x.gravetat;
+      }
+    }
+    v.clear();
+  }
+};
+
+std::string u8(std::string_view cp) { return cp850::to_utf8(cp); }
+
+std::string rtrim(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string ltrim(std::string s) {
+  const std::size_t p = s.find_first_not_of(' ');
+  return p == std::string::npos ? "" : s.substr(p);
+}
+
+// A line as llegir_linia (temes.cpp) reads it, but whole: carriage returns dropped, ended after
+// its line feed or at the end of the text; false when no line is left.
+bool llegir_linia(const std::string& b, std::size_t& p, std::string& linia) {
+  while (p < b.size() && b[p] == '\r') ++p;
+  if (p >= b.size()) return false;
+  linia.clear();
+  for (; p < b.size(); ++p) {
+    const char c = b[p];
+    if (c == '\r') continue;
+    if (c == '\n') {
+      ++p;
+      break;
+    }
+    linia += c;
+  }
+  return true;
+}
+
+// The game's cleaning of a line read with `limit` (the public matar_espais).
+std::string netejar(const std::string& linia, int limit, int longitud) {
+  std::string buf = linia.substr(0, limit);
+  buf.resize(buf.size() + 1, '\0');
+  matar_espais(buf.data(), longitud);
+  return std::string(buf.c_str());
+}
+
+// What cleaning cut off a line, if anything but spaces.
+void tallat(std::vector<Troballa>& t, int lin, const char* codi, const std::string& linia,
+            const std::string& net, int max) {
+  const std::string tot = rtrim(linia);
+  if (tot.size() <= net.size()) return;
+  t.push_back({lin,
+               Gravetat::avis,
+               codi,
+               {std::to_string(tot.size()), std::to_string(max), u8(ltrim(tot.substr(net.size())))}});
+}
+
+std::string caracter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u < 0x20) {
+    char b[8];
+    std::snprintf(b, sizeof b, "\\x%02X", u);
+    return b;
+  }
+  return u8(std::string(1, c));
+}
+
+void revisar_resposta(std::vector<Troballa>& t, int lin, const std::string& linia) {
+  // busca: the line read with 98, copied into paraula's 90, cleaned to 80, a to z made capitals.
+  const std::string net = netejar(linia.substr(0, 89), kLimitParaula, kParaulaMax);
+  tallat(t, lin, "answer-cut", linia, net, kParaulaMax);
+  std::string maj = net;
+  for (char& c : maj)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (maj.empty()) {
+    t.push_back({lin, Gravetat::avis, "answer-empty", {}});
+    return;
+  }
+  if (maj != net) t.push_back({lin, Gravetat::nota, "lowercase", {u8(maj)}});
+  std::string mostrats;
+  std::set<char> vists;
+  bool tecla = false;
+  for (const char c : maj) {
+    if (es_tecla(c)) {
+      tecla = true;
+      continue;
+    }
+    if (c == ' ' || !vists.insert(c).second) continue;
+    if (c == '\x87' || c == '\xA4') {  // ç and ñ: their capitals are keys
+      t.push_back(
+          {lin, Gravetat::avis, "lowercase-key", {caracter(c), caracter(c == '\x87' ? '\x80' : '\xA5')}});
+      continue;
+    }
+    mostrats += (mostrats.empty() ? "" : " ") + caracter(c);
+  }
+  if (!mostrats.empty()) t.push_back({lin, Gravetat::nota, "shown", {mostrats}});
+  if (!tecla) t.push_back({lin, Gravetat::avis, "no-letter", {}});
+  const Tauler tauler = disposar(maj);
+  std::string linies;
+  for (const auto& l : tauler.linies) linies += (linies.empty() ? "\"" : " / \"") + u8(l) + "\"";
+  for (const auto& w : tauler.tallades)
+    t.push_back({lin, Gravetat::avis, "word-long", {u8(w), std::to_string(w.size()), linies}});
+  if (!tauler.perdut.empty()) t.push_back({lin, Gravetat::avis, "board-lost", {u8(tauler.perdut)}});
+}
+
+bool es_tall(char c) { return c == ' ' || c == ',' || c == '-'; }
+
+void revisar_pista(std::vector<Troballa>& t, int lin, const std::string& linia) {
+  const std::string net = netejar(linia, kLimitDescrip, kDescripMax);
+  tallat(t, lin, "clue-cut", linia, net, kDescripMax);
+  if (net.empty()) {
+    t.push_back({lin, Gravetat::nota, "clue-none", {}});
+    return;
+  }
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
+  const int ample = textwidth(net.c_str());
+  if (ample > kAmpleTrac) {
+    t.push_back({lin, Gravetat::nota, "clue-small-font", {std::to_string(ample)}});
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  }
+  std::vector<std::string> linies{net};
+  if (static_cast<int>(net.size()) >= kLiniaLlarga) {
+    int tall = kLiniaLlarga;
+    while (tall >= 0 && !es_tall(net[tall])) --tall;
+    const int fi1 = tall >= 0 ? tall : kLiniaLlarga, inici2 = tall >= 0 ? tall + 1 : kLiniaLlarga;
+    linies = {net.substr(0, fi1), net.substr(inici2)};
+    if (tall < 0)
+      t.push_back({lin, Gravetat::avis, "clue-no-cut", {u8(linies[0]), u8(linies[1])}});
+    else if (net[tall] == ' ')
+      t.push_back(
+          {lin, Gravetat::nota, "clue-two-lines", {std::to_string(tall + 1), u8(linies[0]), u8(linies[1])}});
+    else
+      t.push_back({lin,
+                   Gravetat::nota,
+                   "clue-two-lines-mark",
+                   {std::to_string(tall + 1), u8(linies[0]), u8(linies[1]), caracter(net[tall])}});
+  }
+  int mes = 0;
+  for (const auto& l : linies) mes = std::max(mes, textwidth(l.c_str()));
+  if (mes > kAmplePantalla) t.push_back({lin, Gravetat::avis, "clue-off-screen", {std::to_string(mes)}});
+}
+
+int linia_de(std::string_view b, std::size_t pos) {
+  int n = 1;
+  for (std::size_t i = 0; i < pos && i < b.size(); ++i) n += b[i] == '\n';
+  return n;
+}
+
+// The encoding and why, by the game's rule (cp850::file_is_utf8); the text as the game decodes it.
+std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
+  const bool bom = b.substr(0, 3) == "\xEF\xBB\xBF";
+  if (cp850::file_is_utf8(b)) {
+    t.push_back({0, Gravetat::nota, bom ? "encoding-bom" : "encoding-utf8", {}});
+    const std::string_view cos = b.substr(bom ? 3 : 0);
+    std::set<std::string> dits;
+    std::size_t vist = 0;  // the line of a position, counted on as the scan goes
+    int lin = 1;
+    for (std::size_t i = 0; i < cos.size();) {
+      const std::size_t a = i;
+      const char32_t cp = cp850::decode_utf8(cos, i);
+      if (cp != 0xFFFFFFFF && cp850::from_unicode(cp) >= 0) continue;
+      std::string nom(cos.substr(a, i - a));
+      if (cp == 0xFFFFFFFF) nom = "\xEF\xBF\xBD";
+      for (; vist < a; ++vist) lin += cos[vist] == '\n';
+      if (dits.insert(nom).second && dits.size() <= kTroballesMax)
+        t.push_back({lin, Gravetat::avis, "utf8-lost", {nom}});
+    }
+    return cp850::from_utf8(cos);
+  }
+  bool alt = false;
+  for (const char c : b) alt |= static_cast<unsigned char>(c) > 127;
+  if (!alt) {
+    t.push_back({0, Gravetat::nota, "encoding-ascii", {}});
+  } else {
+    for (std::size_t i = 0; i < b.size();) {
+      const std::size_t a = i;
+      const char32_t cp = cp850::decode_utf8(b, i);
+      if (cp == 0xFFFFFFFF) {
+        t.push_back({0, Gravetat::nota, "encoding-cp850-invalid", {std::to_string(linia_de(b, a))}});
+        break;
+      }
+      if (cp850::from_unicode(cp) < 0) {
+        t.push_back({0,
+                     Gravetat::nota,
+                     "encoding-cp850-nocp",
+                     {std::string(b.substr(a, i - a)), std::to_string(linia_de(b, a))}});
+        break;
+      }
+    }
+  }
+  return std::string(b);
+}
+
+bool acaba_en_tvk(const std::string& nom) {
+  if (nom.size() < 4) return false;
+  const char* s = nom.c_str() + nom.size() - 4;
+  return s[0] == '.' && (s[1] | 0x20) == 't' && (s[2] | 0x20) == 'v' && (s[3] | 0x20) == 'k';
+}
+
+// A theme file as saber_activitat (temes.cpp) takes one.
+bool es_tema(const fs::directory_entry& e) {
+  const std::string nom = e.path().filename().string();
+  std::error_code ec;
+  return !nom.empty() && nom[0] != '.' && acaba_en_tvk(nom) && fs::is_regular_file(e.path(), ec);
+}
+
+void revisar_carpeta(const fs::path& fitxer, std::vector<Troballa>& t) {
+  const std::string nom = fitxer.filename().string();
+  std::error_code ec;
+  if (nom.empty() || nom[0] == '.' || !acaba_en_tvk(nom)) {
+    t.push_back({0, Gravetat::avis, "not-listed", {}});
+    return;
+  }
+  const std::string meu = nom_selector(nom);
+  t.push_back({0, Gravetat::nota, "name", {u8(meu)}});
+  const fs::path carpeta = fitxer.has_parent_path() ? fitxer.parent_path() : fs::path(".");
+  int n = 0;
+  bool llistat = false;
+  for (fs::directory_iterator it(carpeta, ec), fi; !ec && it != fi; it.increment(ec)) {
+    if (!es_tema(*it)) continue;
+    ++n;
+    std::error_code e2;
+    const bool jo = fs::equivalent(it->path(), fitxer, e2);
+    if (n <= kMaxTemes && jo) llistat = true;
+    const std::string altre = it->path().filename().string();
+    if (!jo && nom_selector(altre) == meu) {
+      const std::string mostra = cp850::valid_utf8(altre) ? altre : u8(altre);
+      t.push_back({0, Gravetat::avis, "name-collision", {u8(meu), mostra}});
+    }
+  }
+  if (n > kMaxTemes)
+    t.push_back({0,
+                 llistat ? Gravetat::nota : Gravetat::avis,
+                 llistat ? "too-many-listed" : "too-many",
+                 {std::to_string(n)}});
+}
+
+}  // namespace
+
+std::string nom_selector(const std::string& fitxer) {
+  // posar_nom (temes.cpp): the stem, from UTF-8 when it is valid UTF-8, cut to 13, a to z capitals.
+  std::string s = fitxer.substr(0, fitxer.size() >= 4 ? fitxer.size() - 4 : 0);
+  if (cp850::valid_utf8(s)) s = cp850::from_utf8(s);
+  if (s.size() > static_cast<std::size_t>(kNomMax)) s.resize(kNomMax);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::vector<Troballa> revisar_text(std::string_view bytes) {
+  std::vector<Troballa> t;
+  const std::size_t z = bytes.find('\x1A');
+  if (z != std::string_view::npos) {
+    if (z + 1 < bytes.size())
+      t.push_back({linia_de(bytes, z), Gravetat::avis, "ctrl-z", {std::to_string(bytes.size() - z - 1)}});
+    bytes = bytes.substr(0, z);
+  }
+  const std::string text = codificacio(bytes, t);
+  std::size_t p = 0;
+  std::string linia, pista;
+  int lin = 1;
+  if (!llegir_linia(text, p, linia)) linia.clear();
+  const std::string titol = netejar(linia, kLimitTitol, kTitolMax);
+  if (titol.empty())
+    t.push_back({1, Gravetat::nota, "description-empty", {}});
+  else
+    t.push_back({1, Gravetat::nota, "description", {u8(titol)}});
+  tallat(t, 1, "description-cut", linia, titol, kTitolMax);
+  // escriure_titol (presentacio.cpp): the stroked font at size 2, centred on the screen.
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+  if (const int w = textwidth(titol.c_str()); w > kAmplePantalla)
+    t.push_back({1, Gravetat::avis, "description-off-screen", {std::to_string(w)}});
+  int parelles = 0;
+  Recull recull{t};
+  std::vector<Troballa> parella;
+  for (;;) {
+    if (!llegir_linia(text, p, linia)) break;
+    ++lin;
+    if (!llegir_linia(text, p, pista)) {
+      parella.push_back({lin, Gravetat::avis, "last-answer-alone", {u8(rtrim(linia))}});
+      recull.afegir(parella);
+      break;
+    }
+    revisar_resposta(parella, lin, linia);
+    ++lin;
+    revisar_pista(parella, lin, pista);
+    recull.afegir(parella);
+    ++parelles;
+  }
+  if (recull.amagades) t.push_back({0, recull.pitjor, "more-findings", {std::to_string(recull.amagades)}});
+  t.push_back({0, Gravetat::nota, "pairs", {std::to_string(parelles)}});
+  if (parelles == 0) t.push_back({0, Gravetat::avis, "no-pairs", {}});
+  return t;
+}
+
+std::vector<Troballa> revisar(const fs::path& fitxer) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fitxer, ec)) {
+    const bool hi_es = fs::exists(fitxer, ec);
+    return {{0, Gravetat::error, "unreadable", {hi_es ? "not an ordinary file" : std::strerror(ENOENT)}}};
+  }
+  const auto mida = fs::file_size(fitxer, ec);
+  if (ec) return {{0, Gravetat::error, "unreadable", {ec.message()}}};
+  if (mida > kMidaMaxima) return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
+  std::ifstream f(fitxer, std::ios::binary);
+  std::string bytes;
+  if (f) {
+    bytes.resize(static_cast<std::size_t>(mida));
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(f.gcount()));
+  }
+  if (!f && !f.eof()) return {{0, Gravetat::error, "unreadable", {std::strerror(errno)}}};
+  std::vector<Troballa> t = revisar_text(bytes);
+  revisar_carpeta(fitxer, t);
+  return t;
+}
+
+}  // namespace tema
