@@ -1,0 +1,10 @@
+// What game code may include: its own folders and the machine's public headers.
+#include "game/torvik.h"
+#include "halloffame/llibre.h"
+#include "palette/fos2.h"
+#include "platform/cp850.h"
+#include "platform/dos.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "sound/music.h"
+#include "toolkit/varis.h"

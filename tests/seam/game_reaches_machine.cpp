@@ -1,0 +1,2 @@
+// Game code that reaches into the machine: must not compile.
+#include "platform/machine.h"
