@@ -53,6 +53,8 @@ function(quilm_font_data mkfonts)
     COMMAND ${mkfonts} ${QUILM_VGA8_FONT} ${QUILM_HERSHEY_FONT} ${QUILM_FONT_DATA}
     DEPENDS ${mkfonts} ${QUILM_VGA8_FONT} ${QUILM_HERSHEY_FONT}
     COMMENT "Converting the console and Hershey fonts")
+  # A target of its own, so that the layers of any folder (the fuzz build's) can wait for it.
+  add_custom_target(quilm_font_data DEPENDS ${QUILM_FONT_DATA})
 endfunction()
 
 # --- The layers ------------------------------------------------------------------------------
@@ -63,6 +65,7 @@ endfunction()
 function(quilm_layers prefix)
   cmake_parse_arguments(arg "" "" "GAME_OPTIONS;MACHINE_OPTIONS" ${ARGN})
   add_library(${prefix}_machine STATIC ${QUILM_MACHINE_SOURCES} ${QUILM_FONT_DATA})
+  add_dependencies(${prefix}_machine quilm_font_data)
   target_include_directories(${prefix}_machine PUBLIC ${QUILM_VIEW}/machine)
   target_compile_definitions(${prefix}_machine PUBLIC QUILM_VERSION="${PROJECT_VERSION}")
   target_compile_options(${prefix}_machine PRIVATE ${arg_MACHINE_OPTIONS})

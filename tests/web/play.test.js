@@ -201,7 +201,7 @@ async function drop(page, name, text) {
 // on the screen predates ANA) enters BEA, after a third tab dropped a theme. The storage must
 // then hold both names and the theme, and a fourth tab must find them.
 async function twoTabs(browser, url, errors, shots) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const context = await browser.newContext({ viewport: { width: 1300, height: 1040 } });
   try {
     const a = await openPage(context, url, errors);
     await drop(a, "A0PROVA.TVK", THEME);

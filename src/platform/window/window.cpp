@@ -3,6 +3,7 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "platform/cp850.h"
 #include "platform/keys.h"
 #include "platform/voice.h"
+#include "platform/window/icon.h"
 
 #ifndef QUILM_COMPOSE_REL
 #define QUILM_COMPOSE_REL ""  // built without a short Compose table
@@ -165,27 +167,20 @@ class Voice {
  public:
   ~Voice() { close(); }
 
+  // No sound device is no reason to stop: the game plays silent, and says so once.
   bool open() {
     if (dev_) return true;
     if (failed_) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail();
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &Voice::callback;
-    want.userdata = this;
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!dev_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return fail();
+    bool ok;
+    {
+      Quiet quiet;  // ALSA tells stderr at length of every device it does not find
+      ok = start();
     }
-    synth_.emplace(have.freq);
-    clock_.emplace(have.freq, kAudioLatencyNs);
-    rendered_ = 0;
-    SDL_PauseAudioDevice(dev_, 0);
-    return true;
+    if (!ok) {
+      failed_ = true;
+      std::fprintf(stderr, "quilm: no sound device, playing silent\n");
+    }
+    return ok;
   }
 
   void close() {
@@ -203,11 +198,43 @@ class Voice {
   }
 
  private:
-  // No sound device is no reason to stop: the game plays silent, and says so once.
-  bool fail() {
-    failed_ = true;
-    std::fprintf(stderr, "quilm: no sound device, playing silent\n");
-    return false;
+  // Standard error shut for as long as it lives.
+  struct Quiet {
+    int saved = dup(2);
+    Quiet() {
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (null >= 0) {
+        dup2(null, 2);
+        ::close(null);
+      }
+    }
+    ~Quiet() {
+      if (saved >= 0) {
+        dup2(saved, 2);
+        ::close(saved);
+      }
+    }
+  };
+
+  bool start() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = &Voice::callback;
+    want.userdata = this;
+    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!dev_) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    synth_.emplace(have.freq);
+    clock_.emplace(have.freq, kAudioLatencyNs);
+    rendered_ = 0;
+    SDL_PauseAudioDevice(dev_, 0);
+    return true;
   }
 
   static void callback(void* user, Uint8* stream, int len) {
@@ -239,8 +266,6 @@ class SdlHost final : public Host {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // no GL behind the window surface
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // ALSA, asked for a device that is not there, writes its own complaints to stderr.
-    setenv("LIBASOUND_DEBUG", "0", 0);
   }
 
   ~SdlHost() override {
@@ -374,6 +399,11 @@ class SdlHost final : public Host {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kIconRgba), kIconSize,
+                                                               kIconSize, 32, 4 * kIconSize, SDL_PIXELFORMAT_RGBA32)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     // A mode set leaves every pixel black: show black at once.
