@@ -41,7 +41,7 @@ printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/0PROVA.TVK"
 LANG=C.UTF-8 LC_ALL= LC_CTYPE= QUILM_RECORD="$work/recorded.txt" QUILM_LAST_FRAME="$work/window-frame.png" \
   SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
 game=$!
-win=$(xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
+win=$(timeout 30 xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
 [ -n "$win" ] || fail "no window"
 # Titled in its language, and of the class its desktop entry names.
 xprop -id "$win" WM_CLASS | grep -q '"quilm-lletres"' || fail "window class: $(xprop -id "$win" WM_CLASS)"

@@ -3,6 +3,10 @@
 #include "platform/window/window.h"
 
 #include <SDL.h>
+#ifdef QUILM_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -492,11 +496,51 @@ class SdlHost final : public Host {
     input.pointer(x, y);
   }
 
+  // Full screen over the whole display and back to the window as it was. With no window manager
+  // nobody would place a full-screen window: it is then made the display's size at its corner.
   void toggle_full_screen() {
     full_screen_ = !full_screen_;
-    SDL_SetWindowFullscreen(window_, full_screen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool managed = window_manager();
+    if (full_screen_) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display;
+      if (managed) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      } else if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+      }
+    } else {
+      if (managed) SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
     surface_stale_ = true;
     redraw_ = true;
+  }
+
+  // True unless the window is on an X display where no window manager runs.
+  bool window_manager() {
+#ifdef QUILM_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    const bool wm = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                       &after, &data) == Success &&
+                    n == 1;
+    if (data) XFree(data);
+    return wm;
+#else
+    return true;
+#endif
   }
 
   // Takes the keys waiting on the terminal: 1 when some came, 0 when none, -1 when it closed.
@@ -526,6 +570,7 @@ class SdlHost final : public Host {
   SDL_Surface* staging_ = nullptr;  // 32-bit copy when the window surface is another format
   bool video_failed_ = false, surface_stale_ = true, redraw_ = true, full_screen_ = false;
   int point_w_ = 1, point_h_ = 1;  // window size in the units of mouse events
+  SDL_Rect windowed_{};             // where the window was before full screen
   Scaler scaler_;
   const Frame* last_ = nullptr;
   std::vector<SDL_Event> stash_;  // events that a wait took
