@@ -1,8 +1,11 @@
 // The machine: mouse driver services, key codes from a script, the speaker log, the generator,
 // the far heap and the script's errors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <map>
 
 #include "platform/dos.h"
 #include "platform/graphics.h"
@@ -11,6 +14,7 @@
 #include "support/support.h"
 
 using testing_support::fresh_machine;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -175,4 +179,47 @@ TEST(MachineText, WritesCellsAndTheTerminalInUtf8) {
   const auto& t = machine::state().text;
   EXPECT_EQ(t.cells[8], 0x80);
   EXPECT_EQ(t.cells[80], 'x');
+}
+
+// What a replay cannot be asked: each is a clear message and status 2 at once, and nothing is
+// written where it must not be.
+TEST(MachineScript, LimitsOfAReplay) {
+  testing_support::TempDir dir;
+  const std::string big(17u << 20, '#');
+  testing_support::write_file(dir / "big.txt", big);
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  struct Case {
+    const char* what;
+    std::string script;
+    std::map<std::string, std::string> env;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a wait of 2^40 ms", "wait 1099511627776\n", {}, "line 1"},
+      {"an epoch beyond the clock", "wait 10\n", {{"QUILM_EPOCH", "9223372036854775807"}}, "QUILM_EPOCH"},
+      {"a negative epoch", "wait 10\n", {{"QUILM_EPOCH", "-5"}}, "QUILM_EPOCH"},
+      {"a folder as the script", "", {{"QUILM_SCRIPT", (dir / "folder").string()}}, "not a file"},
+      {"a device as the script", "", {{"QUILM_SCRIPT", "/dev/zero"}}, "not a file"},
+      {"a script of 17 MiB", "", {{"QUILM_SCRIPT", (dir / "big.txt").string()}}, "MiB"},
+      {"a shot into a pipe", "wait 100\nshot pipe\n", {}, "cannot write the shot pipe"},
+      {"a shot into no folder", "wait 100\nshot nowhere/s.png\n", {}, "cannot write the shot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = testing_support::run_quilm(dir.path, c.script, {}, c.env);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe")) << "the pipe is left as it was";
+  for (const auto& e : fs::directory_iterator(dir.path))
+    EXPECT_EQ(e.path().filename().string().find(".XXXXXX"), std::string::npos) << "no scratch file left";
+}
+
+TEST(MachineKeys, TypedCharactersWithoutACodePage850FormTypeNothing) {
+  fresh_machine("type a€☃b\nwait 1000");
+  delay(1);
+  EXPECT_EQ(getch(), 'a');
+  EXPECT_EQ(getch(), 'b');
+  EXPECT_EQ(kbhit(), 0);
 }
