@@ -24,4 +24,6 @@ void write_last_frame() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return machine::run(argc, argv, torvik_main, choose_host, write_last_frame); }
+int main(int argc, char** argv) {
+  return machine::run(argc, argv, torvik_main, choose_host, write_last_frame);
+}

@@ -74,8 +74,7 @@ ConsoleFont parse_psf(const std::vector<std::uint8_t>& d) {
     fail("not a PSF font");
   }
   if (f.height != 8) fail("console font is not 8 dots high");
-  if (static_cast<std::size_t>(f.bits - d.data()) + static_cast<std::size_t>(f.glyphs) * f.height >
-      d.size())
+  if (static_cast<std::size_t>(f.bits - d.data()) + static_cast<std::size_t>(f.glyphs) * f.height > d.size())
     fail("truncated PSF font");
   if (!table) fail("PSF font has no Unicode table");
 
@@ -86,18 +85,31 @@ ConsoleFont parse_psf(const std::vector<std::uint8_t>& d) {
     while (p < d.size()) {
       char32_t cp;
       if (utf8) {
-        if (d[p] == 0xFF) { ++p; break; }
-        if (d[p] == 0xFE) { ++p; in_sequences = true; continue; }
+        if (d[p] == 0xFF) {
+          ++p;
+          break;
+        }
+        if (d[p] == 0xFE) {
+          ++p;
+          in_sequences = true;
+          continue;
+        }
         std::string_view s(reinterpret_cast<const char*>(&d[p]), d.size() - p);
         std::size_t i = 0;
         cp = cp850::decode_utf8(s, i);
         p += i;
       } else {
-        if (p + 1 >= d.size()) { p = d.size(); break; }
+        if (p + 1 >= d.size()) {
+          p = d.size();
+          break;
+        }
         const unsigned v = d[p] | d[p + 1] << 8;
         p += 2;
         if (v == 0xFFFF) break;
-        if (v == 0xFFFE) { in_sequences = true; continue; }
+        if (v == 0xFFFE) {
+          in_sequences = true;
+          continue;
+        }
         cp = v;
       }
       if (!in_sequences && cp != 0xFFFFFFFF) f.glyph_of.emplace(cp, g);
@@ -107,10 +119,10 @@ ConsoleFont parse_psf(const std::vector<std::uint8_t>& d) {
 }
 
 // The pictures that the PC shows for the control codes 1..31 (code 0 stays blank).
-constexpr char32_t kControlPictures[32] = {
-    0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
-    0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
-    0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+constexpr char32_t kControlPictures[32] = {0,      0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                           0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                           0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                           0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 std::vector<std::array<std::uint8_t, 8>> bitmap_table(const ConsoleFont& f) {
   std::vector<std::array<std::uint8_t, 8>> out(256);
@@ -217,11 +229,23 @@ std::vector<Stroke> mark(Mark m, bool capital) {
     case TILDE:
       return {{{-8, b - 1}, {-5, b - 5}, {-2, b - 5}, {2, b - 1}, {5, b - 1}, {8, b - 5}}};
     case RING:
-      return {{{-2, b}, {-3, b - 2}, {-3, b - 4}, {-2, b - 6}, {2, b - 6}, {3, b - 4}, {3, b - 2},
-               {2, b}, {-2, b}}};
+      return {{{-2, b},
+               {-3, b - 2},
+               {-3, b - 4},
+               {-2, b - 6},
+               {2, b - 6},
+               {3, b - 4},
+               {3, b - 2},
+               {2, b},
+               {-2, b}}};
     case CEDILLA:  // hangs from the base line
-      return {{{0, kBase}, {0, kBase + 4}, {3, kBase + 5}, {4, kBase + 7}, {3, kBase + 9},
-               {0, kBase + 10}, {-3, kBase + 10}}};
+      return {{{0, kBase},
+               {0, kBase + 4},
+               {3, kBase + 5},
+               {4, kBase + 7},
+               {3, kBase + 9},
+               {0, kBase + 10},
+               {-3, kBase + 10}}};
   }
   return {};
 }
@@ -321,22 +345,18 @@ std::vector<Glyph> stroke_table(const std::vector<Glyph>& hershey) {
     Mark mark;
   };
   static const Accented kAccented[] = {
-      {U'À', 'A', GRAVE},     {U'Á', 'A', ACUTE},     {U'Â', 'A', CIRCUMFLEX},
-      {U'Ä', 'A', DIAERESIS}, {U'Ã', 'A', TILDE},     {U'Å', 'A', RING},
-      {U'È', 'E', GRAVE},     {U'É', 'E', ACUTE},     {U'Ê', 'E', CIRCUMFLEX},
-      {U'Ë', 'E', DIAERESIS}, {U'Ì', 'I', GRAVE},     {U'Í', 'I', ACUTE},
-      {U'Î', 'I', CIRCUMFLEX}, {U'Ï', 'I', DIAERESIS}, {U'Ò', 'O', GRAVE},
-      {U'Ó', 'O', ACUTE},     {U'Ô', 'O', CIRCUMFLEX}, {U'Ö', 'O', DIAERESIS},
-      {U'Õ', 'O', TILDE},     {U'Ù', 'U', GRAVE},     {U'Ú', 'U', ACUTE},
-      {U'Û', 'U', CIRCUMFLEX}, {U'Ü', 'U', DIAERESIS}, {U'Ý', 'Y', ACUTE},
-      {U'Ñ', 'N', TILDE},     {U'Ç', 'C', CEDILLA},   {U'à', 'a', GRAVE},
-      {U'á', 'a', ACUTE},     {U'â', 'a', CIRCUMFLEX}, {U'ä', 'a', DIAERESIS},
-      {U'ã', 'a', TILDE},     {U'å', 'a', RING},      {U'è', 'e', GRAVE},
-      {U'é', 'e', ACUTE},     {U'ê', 'e', CIRCUMFLEX}, {U'ë', 'e', DIAERESIS},
-      {U'ò', 'o', GRAVE},     {U'ó', 'o', ACUTE},     {U'ô', 'o', CIRCUMFLEX},
-      {U'ö', 'o', DIAERESIS}, {U'õ', 'o', TILDE},     {U'ù', 'u', GRAVE},
-      {U'ú', 'u', ACUTE},     {U'û', 'u', CIRCUMFLEX}, {U'ü', 'u', DIAERESIS},
-      {U'ý', 'y', ACUTE},     {U'ÿ', 'y', DIAERESIS}, {U'ñ', 'n', TILDE},
+      {U'À', 'A', GRAVE},      {U'Á', 'A', ACUTE},      {U'Â', 'A', CIRCUMFLEX}, {U'Ä', 'A', DIAERESIS},
+      {U'Ã', 'A', TILDE},      {U'Å', 'A', RING},       {U'È', 'E', GRAVE},      {U'É', 'E', ACUTE},
+      {U'Ê', 'E', CIRCUMFLEX}, {U'Ë', 'E', DIAERESIS},  {U'Ì', 'I', GRAVE},      {U'Í', 'I', ACUTE},
+      {U'Î', 'I', CIRCUMFLEX}, {U'Ï', 'I', DIAERESIS},  {U'Ò', 'O', GRAVE},      {U'Ó', 'O', ACUTE},
+      {U'Ô', 'O', CIRCUMFLEX}, {U'Ö', 'O', DIAERESIS},  {U'Õ', 'O', TILDE},      {U'Ù', 'U', GRAVE},
+      {U'Ú', 'U', ACUTE},      {U'Û', 'U', CIRCUMFLEX}, {U'Ü', 'U', DIAERESIS},  {U'Ý', 'Y', ACUTE},
+      {U'Ñ', 'N', TILDE},      {U'Ç', 'C', CEDILLA},    {U'à', 'a', GRAVE},      {U'á', 'a', ACUTE},
+      {U'â', 'a', CIRCUMFLEX}, {U'ä', 'a', DIAERESIS},  {U'ã', 'a', TILDE},      {U'å', 'a', RING},
+      {U'è', 'e', GRAVE},      {U'é', 'e', ACUTE},      {U'ê', 'e', CIRCUMFLEX}, {U'ë', 'e', DIAERESIS},
+      {U'ò', 'o', GRAVE},      {U'ó', 'o', ACUTE},      {U'ô', 'o', CIRCUMFLEX}, {U'ö', 'o', DIAERESIS},
+      {U'õ', 'o', TILDE},      {U'ù', 'u', GRAVE},      {U'ú', 'u', ACUTE},      {U'û', 'u', CIRCUMFLEX},
+      {U'ü', 'u', DIAERESIS},  {U'ý', 'y', ACUTE},      {U'ÿ', 'y', DIAERESIS},  {U'ñ', 'n', TILDE},
       {U'ç', 'c', CEDILLA},
   };
   for (const auto& a : kAccented) {
@@ -357,8 +377,10 @@ std::vector<Glyph> stroke_table(const std::vector<Glyph>& hershey) {
   put(U'´', simple(-8, 8, mark(ACUTE, false)));
   put(U'¨', simple(-8, 8, mark(DIAERESIS, false)));
   put(U'¸', simple(-8, 8, mark(CEDILLA, false)));
-  put(U'°', simple(-10, 10, {{{-2, -24}, {-4, -22}, {-4, -18}, {-2, -16}, {2, -16}, {4, -18},
-                             {4, -22}, {2, -24}, {-2, -24}}}));
+  put(U'°',
+      simple(
+          -10, 10,
+          {{{-2, -24}, {-4, -22}, {-4, -18}, {-2, -16}, {2, -16}, {4, -18}, {4, -22}, {2, -24}, {-2, -24}}}));
   put(U'«', simple(-12, 12, {{{-1, -6}, {-7, 2}, {-1, 10}}, {{7, -6}, {1, 2}, {7, 10}}}));
   put(U'»', simple(-12, 12, {{{-7, -6}, {-1, 2}, {-7, 10}}, {{1, -6}, {7, 2}, {1, 10}}}));
   return t;
@@ -403,11 +425,12 @@ void write_output(const std::string& path, const std::string& psf, const std::st
       }
       if (g.right - g.left <= 0 || g.right - g.left > 255) fail("bad glyph extents");
     }
-    glyphs << "    {" << first << ", " << count << ", " << (g.present ? g.right - g.left : 0)
-           << "},  // " << c << "\n";
+    glyphs << "    {" << first << ", " << count << ", " << (g.present ? g.right - g.left : 0) << "},  // "
+           << c << "\n";
     first += count;
   }
-  o << "const StrokeGlyph kStrokeGlyphs[256] = {\n" << glyphs.str() << "};\n\n"
+  o << "const StrokeGlyph kStrokeGlyphs[256] = {\n"
+    << glyphs.str() << "};\n\n"
     << "const StrokeLine kStrokeLines[" << std::max(first, 1) << "] = {\n"
     << (first ? lines.str() : "    {0, 0, 0, 0},\n") << "};\n\n"
     << "const int kStrokeCap = " << (kBase - kCapTop) << ";\n"

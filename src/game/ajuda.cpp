@@ -9,7 +9,7 @@
 namespace {
 
 struct Linia {
-  int y;           // vertical centre
+  int y;  // vertical centre
   int color;
   const char* text;
 };

@@ -5,20 +5,28 @@
 
 namespace {
 
-enum Segment { kTop = 1, kMiddle = 2, kBottom = 4, kUpLeft = 8, kUpRight = 16, kLowLeft = 32, kLowRight = 64 };
+enum Segment {
+  kTop = 1,
+  kMiddle = 2,
+  kBottom = 4,
+  kUpLeft = 8,
+  kUpRight = 16,
+  kLowLeft = 32,
+  kLowRight = 64
+};
 
 // The segments lit for each digit 0..9.
 constexpr int kEncesos[10] = {
-    kTop | kBottom | kUpLeft | kUpRight | kLowLeft | kLowRight,       // 0
-    kUpRight | kLowRight,                                             // 1
-    kTop | kMiddle | kBottom | kUpRight | kLowLeft,                   // 2
-    kTop | kMiddle | kBottom | kUpRight | kLowRight,                  // 3
-    kMiddle | kUpLeft | kUpRight | kLowRight,                         // 4
-    kTop | kMiddle | kBottom | kUpLeft | kLowRight,                   // 5
-    kTop | kMiddle | kBottom | kUpLeft | kLowLeft | kLowRight,        // 6
-    kTop | kUpRight | kLowRight,                                      // 7
+    kTop | kBottom | kUpLeft | kUpRight | kLowLeft | kLowRight,            // 0
+    kUpRight | kLowRight,                                                  // 1
+    kTop | kMiddle | kBottom | kUpRight | kLowLeft,                        // 2
+    kTop | kMiddle | kBottom | kUpRight | kLowRight,                       // 3
+    kMiddle | kUpLeft | kUpRight | kLowRight,                              // 4
+    kTop | kMiddle | kBottom | kUpLeft | kLowRight,                        // 5
+    kTop | kMiddle | kBottom | kUpLeft | kLowLeft | kLowRight,             // 6
+    kTop | kUpRight | kLowRight,                                           // 7
     kTop | kMiddle | kBottom | kUpLeft | kUpRight | kLowLeft | kLowRight,  // 8
-    kTop | kMiddle | kBottom | kUpLeft | kUpRight | kLowRight,        // 9
+    kTop | kMiddle | kBottom | kUpLeft | kUpRight | kLowRight,             // 9
 };
 
 }  // namespace

@@ -90,10 +90,10 @@ inline void recuperar(const Zona& z) { recuperar_p(z.x, z.y, z.altura, z.slot, p
 inline void alliberar(const Zona& z) { alliberar_p(z.slot, punter); }
 
 // --- Themes -----------------------------------------------------------------------------------
-extern char* miss_activ[100];     // theme stems (8 characters and a terminator), sorted
-extern int max_activitat;         // themes listed, 0..100
+extern char* miss_activ[100];              // theme stems (8 characters and a terminator), sorted
+extern int max_activitat;                  // themes listed, 0..100
 extern std::int64_t quants_seleccio[100];  // answer/clue pairs of each theme
-extern int activitat;             // the chosen theme
+extern int activitat;                      // the chosen theme
 
 // --- The game's operations, by the file that holds them ---------------------------------
 // The spine (torvik.cpp).

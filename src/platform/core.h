@@ -47,7 +47,7 @@ inline constexpr std::int64_t kQuietLeadNs = 100 * kMs;
 }  // namespace pace
 
 namespace input_rules {
-inline constexpr std::size_t kKeyBufferBytes = 32;    // about the BIOS's 15 keystrokes
+inline constexpr std::size_t kKeyBufferBytes = 32;        // about the BIOS's 15 keystrokes
 inline constexpr std::int64_t kShortestClickUs = 20'000;  // machine time a press is held at least
 }  // namespace input_rules
 
@@ -137,18 +137,18 @@ struct Core {
   Input input;
   Presenter presenter;
   PaceClock clock;
-  std::int64_t machine_us = 0;         // the sum of the costs: the machine's own time
-  std::int64_t pixel_ns = 0;           // drawing cost not yet spent
-  std::int64_t idle_us = 0;            // machine time of empty polls since anything happened
+  std::int64_t machine_us = 0;  // the sum of the costs: the machine's own time
+  std::int64_t pixel_ns = 0;    // drawing cost not yet spent
+  std::int64_t idle_us = 0;     // machine time of empty polls since anything happened
   std::uint64_t seen_video = 0, seen_text = 0;
-  bool active = false;                 // input, sound or a clock read since the last empty poll
-  bool quiet = false;                  // nothing but empty polls since the last sleep
-  std::int32_t last_second = -1;        // the clock as the program last read it
-  std::int64_t epoch = 0;              // the clock's second at machine time 0
+  bool active = false;            // input, sound or a clock read since the last empty poll
+  bool quiet = false;             // nothing but empty polls since the last sleep
+  std::int32_t last_second = -1;  // the clock as the program last read it
+  std::int64_t epoch = 0;         // the clock's second at machine time 0
   std::int64_t dark_skipped_ns = 0;
-  bool blank_since_mode_set = false;   // no pixel has left colour 0 since the mode set
+  bool blank_since_mode_set = false;  // no pixel has left colour 0 since the mode set
   std::uint64_t blank_checked = 0;
-  std::int64_t next_frame_us = 0;      // the next display frame boundary
+  std::int64_t next_frame_us = 0;  // the next display frame boundary
   bool display_open = false;
   // The speaker's timeline.
   bool voice_open = false;
@@ -163,12 +163,12 @@ void install(std::unique_ptr<Host> host);
 // --- Pace points, called by the DOS services and the drawing ---
 void spend_us(std::int64_t us);
 void spend_pixels(std::int64_t pixels);
-void empty_poll();             // a poll that found nothing new
-void input_wanted();           // the program is waiting for input that has not come
-bool wait_text_key();          // false when there is no source of keys
-bool open_display();           // the graphics mode has been set
-void display_closed();         // back to the text screen
-void speaker_changed();        // state().speaker_hz has just changed
+void empty_poll();       // a poll that found nothing new
+void input_wanted();     // the program is waiting for input that has not come
+bool wait_text_key();    // false when there is no source of keys
+bool open_display();     // the graphics mode has been set
+void display_closed();   // back to the text screen
+void speaker_changed();  // state().speaker_hz has just changed
 void file_committed();
 std::int64_t clock_seconds();
 std::int64_t now_us();

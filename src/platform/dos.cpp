@@ -2,14 +2,15 @@
 // waits, clock, generator, far heap, text screen and the end of the program.
 #include "platform/dos.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
-#include "platform/cp850.h"
 #include "platform/core.h"
+#include "platform/cp850.h"
 #include "platform/machine.h"
 
 using machine::state;

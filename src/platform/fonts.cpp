@@ -48,17 +48,13 @@ void stroke_segments(std::uint8_t code, int size, std::vector<Segment>& out) {
   const int ax = kAcrossNum * size, dy = kDownNum * size;
   for (int i = g->first; i < g->first + g->count; ++i) {
     const data::StrokeLine& l = data::kStrokeLines[i];
-    out.push_back({scaled(l.x0, ax, kAcrossDen), scaled(l.y0, dy, kDownDen),
-                   scaled(l.x1, ax, kAcrossDen), scaled(l.y1, dy, kDownDen)});
+    out.push_back({scaled(l.x0, ax, kAcrossDen), scaled(l.y0, dy, kDownDen), scaled(l.x1, ax, kAcrossDen),
+                   scaled(l.y1, dy, kDownDen)});
   }
 }
 
-int stroke_cap_height(int size) {
-  return scaled(data::kStrokeCap, kDownNum * clamp_size(size), kDownDen);
-}
+int stroke_cap_height(int size) { return scaled(data::kStrokeCap, kDownNum * clamp_size(size), kDownDen); }
 
-int stroke_descent(int size) {
-  return scaled(data::kStrokeDescent, kDownNum * clamp_size(size), kDownDen);
-}
+int stroke_descent(int size) { return scaled(data::kStrokeDescent, kDownNum * clamp_size(size), kDownDen); }
 
 }  // namespace fonts

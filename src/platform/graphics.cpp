@@ -9,8 +9,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/fonts.h"
 #include "platform/core.h"
+#include "platform/fonts.h"
 #include "platform/machine.h"
 
 namespace {
@@ -435,7 +435,8 @@ void draw_bitmap_text(int left, int top, const unsigned char* s, int c) {
     if (cx + 8 * n <= 0) continue;
     for (int r = 0; r < 8; ++r)
       for (int col = 0; col < 8; ++col)
-        if (rows[r] & (0x80 >> col)) fill_rect(cx + col * n, top + r * n, cx + col * n + n - 1, top + r * n + n - 1, c);
+        if (rows[r] & (0x80 >> col))
+          fill_rect(cx + col * n, top + r * n, cx + col * n + n - 1, top + r * n + n - 1, c);
   }
 }
 
@@ -445,7 +446,8 @@ void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
   for (int i = 0; s[i]; ++i) {
     segs.clear();
     fonts::stroke_segments(s[i], g.size, segs);
-    for (const auto& sg : segs) draw_line(pen + sg.x0, base + sg.y0, pen + sg.x1, base + sg.y1, c, NORM_WIDTH);
+    for (const auto& sg : segs)
+      draw_line(pen + sg.x0, base + sg.y0, pen + sg.x1, base + sg.y1, c, NORM_WIDTH);
     pen += fonts::stroke_advance(s[i], g.size);
   }
 }
@@ -529,7 +531,9 @@ void setfillstyle(int pattern, int color) {
   g.fill_color = color & 15;
 }
 
-void setlinestyle(int, unsigned, int thickness) { g.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH; }
+void setlinestyle(int, unsigned, int thickness) {
+  g.thickness = thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH;
+}
 
 void settextstyle(int font, int, int size) {
   g.font = font;
@@ -676,11 +680,20 @@ void putimage(int left, int top, const void* bitmap, int op) {
       const int dst = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
       int out = src;
       switch (op) {
-        case 1: out = dst ^ src; break;   // XOR
-        case 2: out = dst | src; break;   // OR
-        case 3: out = dst & src; break;   // AND
-        case 4: out = ~src & 15; break;   // NOT
-        default: break;                   // copy
+        case 1:
+          out = dst ^ src;
+          break;  // XOR
+        case 2:
+          out = dst | src;
+          break;  // OR
+        case 3:
+          out = dst & src;
+          break;  // AND
+        case 4:
+          out = ~src & 15;
+          break;  // NOT
+        default:
+          break;  // copy
       }
       plot(x, y, out);
     }

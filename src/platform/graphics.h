@@ -44,7 +44,8 @@ inline constexpr int THICK_WIDTH = 3;
 inline constexpr int COPY_PUT = 0;
 
 // The colour register that each palette index shows (the 16-colour mode's default mapping).
-inline constexpr std::uint8_t kPaletteRegister[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::uint8_t kPaletteRegister[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                      56, 57, 58, 59, 60, 61, 62, 63};
 
 // Start-up and mode changes. Registration of the built-in driver and font always succeeds
 // (result >= 0). initgraph() opens the screen in *mode (VGAHI or VGAMED) and loads the mode's
@@ -52,8 +53,8 @@ inline constexpr std::uint8_t kPaletteRegister[16] = {0, 1, 2, 3, 4, 5, 20, 7, 5
 // negative number (grNotDetected). closegraph() goes back to the text screen.
 int registerbgidriver(void (*driver)());
 int registerbgifont(void (*font)());
-void EGAVGA_driver();     // the built-in driver, to hand to registerbgidriver
-void sansserif_font();    // the built-in stroked font, to hand to registerbgifont
+void EGAVGA_driver();   // the built-in driver, to hand to registerbgidriver
+void sansserif_font();  // the built-in stroked font, to hand to registerbgifont
 void initgraph(int* driver, int* mode, const char* path);
 void closegraph();
 int graphresult();

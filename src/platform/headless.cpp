@@ -30,8 +30,8 @@ enum class Op { Move, Down, Up, Keys, Shot, Frame };
 struct Command {
   std::int64_t at_us;  // machine time at which it runs
   Op op;
-  int a = 0, b = 0;    // move: x, y; down/up: button bit
-  std::string data;    // keys: the codes; shot, frame: the file
+  int a = 0, b = 0;  // move: x, y; down/up: button bit
+  std::string data;  // keys: the codes; shot, frame: the file
   int line = 0;
 };
 
@@ -61,7 +61,8 @@ long long number(std::string_view w, int line, long long lo, long long hi) {
   long long v = 0;
   const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
   if (ec != std::errc() || p != w.data() + w.size() || v < lo || v > hi)
-    bad(line, "'" + std::string(w) + "' is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    bad(line,
+        "'" + std::string(w) + "' is not a number from " + std::to_string(lo) + " to " + std::to_string(hi));
   return v;
 }
 
@@ -108,9 +109,19 @@ std::vector<Command> parse(std::string_view text, std::int64_t& end_us) {
     if (verb == "wait" && w.size() == 2) {
       at += number(w[1], line, 0, kMaxWaitMs) * 1000;
     } else if (verb == "move" && w.size() == 3) {
-      out.push_back({at, Op::Move, int(number(w[1], line, -32768, 32767)), int(number(w[2], line, -32768, 32767)), {}, line});
+      out.push_back({at,
+                     Op::Move,
+                     int(number(w[1], line, -32768, 32767)),
+                     int(number(w[2], line, -32768, 32767)),
+                     {},
+                     line});
     } else if (verb == "click" && w.size() == 3) {
-      out.push_back({at, Op::Move, int(number(w[1], line, -32768, 32767)), int(number(w[2], line, -32768, 32767)), {}, line});
+      out.push_back({at,
+                     Op::Move,
+                     int(number(w[1], line, -32768, 32767)),
+                     int(number(w[2], line, -32768, 32767)),
+                     {},
+                     line});
       out.push_back({at, Op::Down, 1, 0, {}, line});
       at += 50'000;
       out.push_back({at, Op::Up, 1, 0, {}, line});
@@ -118,10 +129,12 @@ std::vector<Command> parse(std::string_view text, std::int64_t& end_us) {
       out.push_back({at, verb == "down" ? Op::Down : Op::Up, button_bit(w, line), 0, {}, line});
     } else if (verb == "key" && w.size() >= 2) {
       std::string codes;
-      for (std::size_t i = 1; i < w.size(); ++i) codes.push_back(static_cast<char>(number(w[i], line, 0, 255)));
+      for (std::size_t i = 1; i < w.size(); ++i)
+        codes.push_back(static_cast<char>(number(w[i], line, 0, 255)));
       out.push_back({at, Op::Keys, 0, 0, codes, line});
     } else if ((verb == "shot" || verb == "frame") && w.size() >= 2) {
-      out.push_back({at, verb == "shot" ? Op::Shot : Op::Frame, 0, 0, std::string(trim(s.substr(sp + 1))), line});
+      out.push_back(
+          {at, verb == "shot" ? Op::Shot : Op::Frame, 0, 0, std::string(trim(s.substr(sp + 1))), line});
     } else if (verb == "nomouse" && w.size() == 1) {
       state().mouse.present = false;
     } else if (verb == "heap" && w.size() == 2) {
@@ -175,11 +188,12 @@ class Headless final : public Host {
   explicit Headless(const HeadlessOptions& o) : commands_(parse(o.script, end_us_)), epoch_(o.epoch) {
     if (o.epoch < 0 || o.epoch > kMaxEpoch)
       throw ScriptError("QUILM_EPOCH must be from 0 to " + std::to_string(kMaxEpoch) + " seconds");
-    frames_ = o.keep_frames ||
-              std::any_of(commands_.begin(), commands_.end(), [](const Command& c) { return c.op == Op::Frame; });
+    frames_ = o.keep_frames || std::any_of(commands_.begin(), commands_.end(),
+                                           [](const Command& c) { return c.op == Op::Frame; });
     if (!o.speaker_log.empty()) {
       log_ = std::fopen(o.speaker_log.c_str(), "w");
-      if (!log_) throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
+      if (!log_)
+        throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
     }
   }
   ~Headless() override {
@@ -195,7 +209,8 @@ class Headless final : public Host {
   }
 
   void pump(Input& input, std::int64_t machine_us) override {
-    while (next_ < commands_.size() && commands_[next_].at_us <= machine_us) execute(commands_[next_++], input);
+    while (next_ < commands_.size() && commands_[next_].at_us <= machine_us)
+      execute(commands_[next_++], input);
   }
 
   void input_wanted(std::int64_t machine_us) override {
@@ -224,10 +239,18 @@ class Headless final : public Host {
 
   void execute(const Command& c, Input& input) {
     switch (c.op) {
-      case Op::Move: input.pointer(c.a, c.b, c.at_us); break;
-      case Op::Down: input.button(static_cast<std::uint16_t>(c.a), true, c.at_us); break;
-      case Op::Up: input.button(static_cast<std::uint16_t>(c.a), false, c.at_us); break;
-      case Op::Keys: input.keys({c.data.begin(), c.data.end()}, c.at_us); break;
+      case Op::Move:
+        input.pointer(c.a, c.b, c.at_us);
+        break;
+      case Op::Down:
+        input.button(static_cast<std::uint16_t>(c.a), true, c.at_us);
+        break;
+      case Op::Up:
+        input.button(static_cast<std::uint16_t>(c.a), false, c.at_us);
+        break;
+      case Op::Keys:
+        input.keys({c.data.begin(), c.data.end()}, c.at_us);
+        break;
       case Op::Shot:
         if (!write_shot(c.data)) fail(c, "cannot write the shot ");
         break;
@@ -281,7 +304,9 @@ std::string read_script(const char* path) {
 
 }  // namespace
 
-std::unique_ptr<Host> make_headless(const HeadlessOptions& options) { return std::make_unique<Headless>(options); }
+std::unique_ptr<Host> make_headless(const HeadlessOptions& options) {
+  return std::make_unique<Headless>(options);
+}
 
 std::unique_ptr<Host> make_headless_from_environment() {
   HeadlessOptions o;
@@ -290,8 +315,8 @@ std::unique_ptr<Host> make_headless_from_environment() {
     long long v = 0;
     const auto [p, ec] = std::from_chars(e, e + std::strlen(e), v);
     if (ec != std::errc() || *p || v < 0 || v > kMaxEpoch)
-      throw ScriptError(std::string("QUILM_EPOCH is not a number of seconds from 0 to ") + std::to_string(kMaxEpoch) +
-                        ": " + e);
+      throw ScriptError(std::string("QUILM_EPOCH is not a number of seconds from 0 to ") +
+                        std::to_string(kMaxEpoch) + ": " + e);
     o.epoch = v;
   }
   if (const char* l = std::getenv("QUILM_SPEAKER_LOG"); l && *l) o.speaker_log = l;

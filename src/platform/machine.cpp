@@ -40,7 +40,8 @@ bool screen_dark() {
   if (all_black || !c.blank_since_mode_set) return all_black;
   if (v.changes != c.blank_checked) {
     c.blank_checked = v.changes;
-    const auto end = v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
+    const auto end =
+        v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
     c.blank_since_mode_set = std::all_of(v.pixels.begin(), end, [](std::uint8_t p) { return p == 0; });
   }
   return c.blank_since_mode_set && black(0);
@@ -141,7 +142,8 @@ bool idle_until_input(bool text_keys) {
   const std::int64_t start = c.host->now_ns();
   const std::int64_t lead_ns = std::max<std::int64_t>(0, c.clock.ahead_ns(start));
   c.clock.drop_lead(start);
-  if (c.display_open && c.host->wants_frames() && c.presenter.sample(g_machine)) c.host->present(c.presenter.frame());
+  if (c.display_open && c.host->wants_frames() && c.presenter.sample(g_machine))
+    c.host->present(c.presenter.frame());
   std::int64_t waited_ns = 0;
   if (c.input.pending()) {  // already here, due later: no need to ask the host
     waited_ns = (c.input.next_due_us() - c.machine_us) * 1000;
@@ -155,7 +157,8 @@ bool idle_until_input(bool text_keys) {
     voice_idle(c.host->now_ns());
     waited_ns -= std::min(waited_ns, lead_ns);
   }
-  const std::int64_t polls = std::max<std::int64_t>(1, (waited_ns / 1000 + cost::kEmptyPollUs - 1) / cost::kEmptyPollUs);
+  const std::int64_t polls =
+      std::max<std::int64_t>(1, (waited_ns / 1000 + cost::kEmptyPollUs - 1) / cost::kEmptyPollUs);
   const std::int64_t us = polls * cost::kEmptyPollUs;
   c.machine_us += us;
   c.clock.advance(us, c.host->now_ns());
@@ -205,7 +208,6 @@ void empty_poll() {
 }
 
 void input_wanted() { g_core.host->input_wanted(g_core.machine_us); }
-
 
 bool wait_text_key() {
   auto& c = g_core;

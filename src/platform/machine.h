@@ -26,7 +26,7 @@ struct Video {
   Mode mode = Mode::Text;
   int height = kMaxHeight;  // rows of the graphics mode: 480, or 350 for the 640 x 350 mode
   std::array<std::uint8_t, kWidth * kMaxHeight> pixels{};  // palette indices 0..15, row-major
-  std::uint8_t dac[64][3]{};                                // colour registers, 6-bit components
+  std::uint8_t dac[64][3]{};                               // colour registers, 6-bit components
   std::uint64_t changes = 0;  // bumped by every change that may alter what is seen
 };
 
@@ -48,12 +48,12 @@ struct Machine {
   Video video;
   TextScreen text;
   Mouse mouse;
-  std::deque<std::uint8_t> keys;           // the keyboard buffer, oldest first
-  unsigned speaker_hz = 0;                 // 0: silent
-  bool muted = false;                      // sound off: the speaker stays silent
-  std::string program_name = "quilm";     // the command that starts the program here
+  std::deque<std::uint8_t> keys;                  // the keyboard buffer, oldest first
+  unsigned speaker_hz = 0;                        // 0: silent
+  bool muted = false;                             // sound off: the speaker stays silent
+  std::string program_name = "quilm";             // the command that starts the program here
   std::string title = "Quilm", app_id = "quilm";  // the window's title (code page 850) and class
-  std::size_t heap_limit = 400 * 1024;     // bytes the far heap can give in all
+  std::size_t heap_limit = 400 * 1024;            // bytes the far heap can give in all
   std::size_t heap_used = 0;
 };
 

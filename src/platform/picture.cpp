@@ -55,9 +55,12 @@ int picture_height(const Machine& m) {
 ArrowDot arrow_dot(int x, int y) {
   if (x < 0 || y < 0 || x >= kArrowW || y >= kArrowH) return ArrowDot::Clear;
   switch (kArrow[y][x]) {
-    case 'B': return ArrowDot::Black;
-    case 'W': return ArrowDot::White;
-    default: return ArrowDot::Clear;
+    case 'B':
+      return ArrowDot::Black;
+    case 'W':
+      return ArrowDot::White;
+    default:
+      return ArrowDot::Clear;
   }
 }
 
@@ -94,7 +97,7 @@ bool Presenter::sample(const Machine& m) {
     pointer.y = m.mouse.y;
   }
   const bool screen_changed = resized || (m.video.mode == Mode::Graphics ? m.video.changes != video_changes_
-                                                                          : m.text.changes != text_changes_);
+                                                                         : m.text.changes != text_changes_);
   if (!screen_changed && pointer == pointer_) return false;
 
   frame_.height = h;
@@ -142,8 +145,8 @@ bool Presenter::sample(const Machine& m) {
   mark_pointer(pointer);
   for (int y = 0; y < h; ++y)
     if (frame_.changed[y])
-      std::memcpy(&frame_.pixels[static_cast<std::size_t>(y) * kWidth], &under_[static_cast<std::size_t>(y) * kWidth],
-                  kWidth * sizeof(std::uint32_t));
+      std::memcpy(&frame_.pixels[static_cast<std::size_t>(y) * kWidth],
+                  &under_[static_cast<std::size_t>(y) * kWidth], kWidth * sizeof(std::uint32_t));
   pointer_ = pointer;
   paint_pointer(pointer);
   const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();
@@ -232,7 +235,8 @@ Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw)
   rows_ = taps<Tap>(h, sh);
 }
 
-std::vector<std::pair<int, int>> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const {
+std::vector<std::pair<int, int>> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch,
+                                               bool all) const {
   std::vector<std::pair<int, int>> bands;
   if (w <= 0 || f.height != src_h) return bands;
   all = all || f.all_changed;

@@ -18,7 +18,9 @@ struct Rgb {
 };
 
 // A 6-bit colour register component as an 8-bit one.
-constexpr std::uint8_t dac_to_8bit(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); }
+constexpr std::uint8_t dac_to_8bit(std::uint8_t v) {
+  return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63);
+}
 
 // What each palette index 0..15 shows now.
 std::array<Rgb, 16> palette_colours(const Video& video);
@@ -72,7 +74,7 @@ class Presenter {
   Mode mode_ = Mode::Text;
   std::uint64_t video_changes_ = 0, text_changes_ = 0;
   std::array<std::uint32_t, 16> lut_{};
-  std::vector<std::uint8_t> seen_;  // the indices of the rows as last converted
+  std::vector<std::uint8_t> seen_;    // the indices of the rows as last converted
   std::vector<std::uint32_t> under_;  // the frame's pixels without the pointer
   std::vector<std::uint8_t> dots_;
   PointerLook pointer_;
@@ -86,7 +88,7 @@ class Scaler {
  public:
   Scaler() = default;
   Scaler(int win_w, int win_h, int src_w, int src_h);
-  int x = 0, y = 0, w = 0, h = 0;   // the picture's area in the window
+  int x = 0, y = 0, w = 0, h = 0;  // the picture's area in the window
   int win_w = 0, win_h = 0, src_w = 0, src_h = 0;
   // Scales the frame into a 0x00RRGGBB window buffer (`pitch` pixels a row): every row when
   // `all` (the bars black too), else the rows that the frame's changed rows touch. Returns the
@@ -97,8 +99,8 @@ class Scaler {
 
  private:
   struct Tap {
-    int i;             // first source pixel
-    std::uint16_t w;   // weight of the next one, 0..256
+    int i;            // first source pixel
+    std::uint16_t w;  // weight of the next one, 0..256
   };
   std::vector<Tap> cols_, rows_;
 };

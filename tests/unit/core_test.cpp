@@ -1,12 +1,13 @@
 // The machine's core against a host with a clock of its own: the pace (fades at their speed,
 // waits that sleep, the idle wait and its end on input), the input rules, the frames a monitor
 // shows and the speaker's timeline.
+#include "platform/core.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "palette/fos2.h"
-#include "platform/core.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
@@ -47,10 +48,18 @@ class ClockHost final : public machine::Host {
     while (next_ < arrivals.size() && arrivals[next_].at_ns <= t) {
       const Arrival& a = arrivals[next_++];
       switch (a.what) {
-        case Arrival::Key: input.keys({static_cast<std::uint8_t>(a.a)}); break;
-        case Arrival::Down: input.button(1, true); break;
-        case Arrival::Up: input.button(1, false); break;
-        case Arrival::Move: input.pointer(a.a, a.b); break;
+        case Arrival::Key:
+          input.keys({static_cast<std::uint8_t>(a.a)});
+          break;
+        case Arrival::Down:
+          input.button(1, true);
+          break;
+        case Arrival::Up:
+          input.button(1, false);
+          break;
+        case Arrival::Move:
+          input.pointer(a.a, a.b);
+          break;
       }
     }
   }
@@ -102,9 +111,9 @@ TEST(CorePace, AFadeTakesItsEighteenStepsInAboutAThirdOfASecond) {
   h->waits.clear();
   fondelnegre();
   const double seconds = (h->t - t0) / 1e9;
-  EXPECT_NEAR(seconds, 0.288, 0.02);           // 288 register writes of a millisecond
-  EXPECT_NEAR(h->frames, 18, 2);               // about one step a frame
-  EXPECT_GE(h->waits.size(), 10u);             // slept off in batches, not spun
+  EXPECT_NEAR(seconds, 0.288, 0.02);  // 288 register writes of a millisecond
+  EXPECT_NEAR(h->frames, 18, 2);      // about one step a frame
+  EXPECT_GE(h->waits.size(), 10u);    // slept off in batches, not spun
   EXPECT_LE(h->waits.size(), 40u);
 }
 

@@ -112,9 +112,9 @@ TEST(Fidelity, AnEmptyThemeFile) {
   const auto t1 = testing_support::read_png(dir / "t1.png"), g1 = testing_support::read_png(dir / "g1.png"),
              g3 = testing_support::read_png(dir / "g3.png");
   const auto groc = testing_support::color_del_joc(14), blanc = testing_support::color_del_joc(15);
-  EXPECT_EQ(testing_support::comptar(t1, groc, 100, 135, 540, 165), 0);            // no description
-  EXPECT_EQ(testing_support::comptar(g1, blanc, 150, 230, 490, 240), 0);           // no dash
-  EXPECT_EQ(g1.at(200, 460), testing_support::color_del_joc(9));                   // the key panel
+  EXPECT_EQ(testing_support::comptar(t1, groc, 100, 135, 540, 165), 0);   // no description
+  EXPECT_EQ(testing_support::comptar(g1, blanc, 150, 230, 490, 240), 0);  // no dash
+  EXPECT_EQ(g1.at(200, 460), testing_support::color_del_joc(9));          // the key panel
   EXPECT_EQ(testing_support::comptar(g3, blanc, 150, 234, 490, 236), 0);  // not PERA's dashes
   EXPECT_EQ(g3.at(200, 460), testing_support::color_del_joc(9));          // the key panel
   EXPECT_EQ(testing_support::comptar(g3, testing_support::color_del_joc(7), 27, 318, 116, 362),

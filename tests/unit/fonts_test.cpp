@@ -1,4 +1,6 @@
 // The fonts' measures that the screens are laid out with, and the glyphs of the game's letters.
+#include "platform/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/cp850.h"
-#include "platform/fonts.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ std::vector<fonts::Segment> segments(std::uint8_t code, int size) {
 }
 
 bool same(const std::vector<fonts::Segment>& a, const std::vector<fonts::Segment>& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& p, const auto& q) {
            return p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1;
          });
 }
@@ -77,8 +77,7 @@ TEST(FontsStroke, HeightsMatchTheGlyphs) {
     EXPECT_EQ(rows("H", s).bottom, 0);
     EXPECT_EQ(rows("x", s).bottom, 0);
     EXPECT_EQ(rows("gjpqy", s).bottom, fonts::stroke_descent(s));
-    EXPECT_GE(rows("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789bdfhklt", s).top,
-              -fonts::stroke_cap_height(s));
+    EXPECT_GE(rows("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789bdfhklt", s).top, -fonts::stroke_cap_height(s));
     // Lower-case accents stay within the capitals' height, as the dot of the i does.
     EXPECT_GE(rows("àáâäèéêëìíîïòóôöùúûüñi"_cp, s).top, -fonts::stroke_cap_height(s) - 1);
     // Full stop and comma sit on the base line.

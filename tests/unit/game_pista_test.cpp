@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/torvik.h"
+#include "platform/core.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"

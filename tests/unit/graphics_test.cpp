@@ -1,5 +1,7 @@
 // The drawing library: bars, lines, ellipses and sectors, polygons, text placement, images and
 // colour registers, as the game's screens rely on them.
+#include "platform/graphics.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,14 +12,15 @@
 #include <vector>
 
 #include "platform/fonts.h"
-#include "platform/graphics.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "support/support.h"
 
 namespace {
 
-int px(int x, int y) { return machine::state().video.pixels[static_cast<std::size_t>(y) * machine::kWidth + x]; }
+int px(int x, int y) {
+  return machine::state().video.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+}
 
 int count(int colour) {
   const auto& p = machine::state().video.pixels;
@@ -57,7 +60,7 @@ TEST_F(Graphics, BarCoversBothCornersNormalisesAndClips) {
       {10, 20, 12, 25, {10, 20, 12, 25}, 3 * 6},
       {12, 25, 10, 20, {10, 20, 12, 25}, 3 * 6},  // swapped corners
       {5, 5, 5, 5, {5, 5, 5, 5}, 1},
-      {-5, -3, 2, 1, {0, 0, 2, 1}, 3 * 2},         // off the top-left
+      {-5, -3, 2, 1, {0, 0, 2, 1}, 3 * 2},                  // off the top-left
       {630, 470, 700, 600, {630, 470, 639, 479}, 10 * 10},  // off the bottom-right, no wrap
   };
   setfillstyle(SOLID_FILL, 6);
@@ -81,11 +84,11 @@ TEST_F(Graphics, LinesIncludeBothEndsAndThickLinesWidenAcross) {
       {NORM_WIDTH, 20, 30, 20, 10, {20, 10, 20, 30}, 21},
       {NORM_WIDTH, 0, 0, 9, 9, {0, 0, 9, 9}, 10},
       {NORM_WIDTH, 100, 100, 130, 110, {100, 100, 130, 110}, 31},
-      {THICK_WIDTH, 10, 10, 20, 10, {10, 9, 20, 11}, 33},    // rows y-1..y+1
-      {THICK_WIDTH, 20, 10, 20, 30, {19, 10, 21, 30}, 63},   // columns x-1..x+1
+      {THICK_WIDTH, 10, 10, 20, 10, {10, 9, 20, 11}, 33},          // rows y-1..y+1
+      {THICK_WIDTH, 20, 10, 20, 30, {19, 10, 21, 30}, 63},         // columns x-1..x+1
       {THICK_WIDTH, 100, 100, 130, 110, {100, 99, 130, 111}, 93},  // mostly horizontal: rows
       {THICK_WIDTH, 100, 100, 110, 130, {99, 100, 111, 130}, 93},  // mostly vertical: columns
-      {THICK_WIDTH, 630, 0, 639, 0, {630, 0, 639, 1}, 20},   // clipped at the top edge
+      {THICK_WIDTH, 630, 0, 639, 0, {630, 0, 639, 1}, 20},         // clipped at the top edge
   };
   setcolor(12);
   for (const auto& c : cases) {
@@ -223,7 +226,8 @@ TEST_F(Graphics, FillEllipseCoversTheInsideAndOutlinesInTheColour) {
 
 TEST_F(Graphics, ImagesComeBackExactly) {
   auto& v = machine::state().video;
-  for (std::size_t i = 0; i < v.pixels.size(); ++i) v.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
+  for (std::size_t i = 0; i < v.pixels.size(); ++i)
+    v.pixels[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
   const auto before = screen();
 
   // A strip of the full width and a quarter of the height plus one, as the saved areas take.

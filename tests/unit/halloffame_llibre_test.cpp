@@ -106,8 +106,8 @@ struct PlaceCase {
   const char* what;
   std::vector<int> scores;  // empty: a blank table ("000", spaces)
   int pc, pd, pu;
-  int row;                  // where it enters; -1: it does not
-  const char* text;         // its score text
+  int row;           // where it enters; -1: it does not
+  const char* text;  // its score text
 };
 
 TEST(HallOfFameTable, PlacesScores) {
@@ -154,9 +154,9 @@ TEST(HallOfFameTable, PlacesScores) {
 struct ReadCase {
   const char* what;
   std::string file;
-  int pc, pd, pu;               // the final score
+  int pc, pd, pu;                 // the final score
   std::vector<std::string> rows;  // the first rows expected, as "nom|punts"
-  std::string written;          // the file written back
+  std::string written;            // the file written back
 };
 
 TEST(HallOfFameTable, ReadsFilesAsWritten) {
@@ -168,19 +168,54 @@ TEST(HallOfFameTable, ReadsFilesAsWritten) {
   const std::vector<ReadCase> cases = {
       {"empty file, score 0", "", 0, 0, 0, {"|", "|"}, ""},
       {"empty file, score 5: one record", "", 0, 0, 5, {pad("") + "|  5", "|"}, pad("") + "  5"},
-      {"short: one record and a half", anna + "Pere", 0, 0, 0, {pad("Anna") + "|123", "Pere|", "|"},
+      {"short: one record and a half",
+       anna + "Pere",
+       0,
+       0,
+       0,
+       {pad("Anna") + "|123", "Pere|", "|"},
        anna + "Pere"},
-      {"longer than 270 bytes", full + "EXTRA" + anna, 0, 0, 0,
-       {pad("F0") + "|900", pad("F1") + "|899"}, full},
-      {"NUL inside a name", std::string("Jo\0an", 5) + std::string(19, ' ') + " 12", 0, 0, 0,
-       {"Jo| 12", "|"}, "Jo 12"},
-      {"line end inside a name", "Maria\n123" + anna, 0, 0, 0,
-       {"Maria\n|123", pad("Anna") + "|123", "|"}, "Maria\n123" + anna},
-      {"carriage returns dropped, Ctrl-Z ends", "Ann\r\n 45" + std::string("\x1a") + anna, 0, 0, 0,
-       {"Ann\n| 45", "|"}, "Ann\n 45"},
-      {"a score without digits counts 0", hundreds + pad("X") + "ab9", 0, 0, 1,
-       {pad("P0") + "|100"}, hundreds + pad("") + "  1"},
-      {"digits after spaces only", hundreds + pad("X") + " 4x", 0, 0, 4, {pad("P0") + "|100"},
+      {"longer than 270 bytes",
+       full + "EXTRA" + anna,
+       0,
+       0,
+       0,
+       {pad("F0") + "|900", pad("F1") + "|899"},
+       full},
+      {"NUL inside a name",
+       std::string("Jo\0an", 5) + std::string(19, ' ') + " 12",
+       0,
+       0,
+       0,
+       {"Jo| 12", "|"},
+       "Jo 12"},
+      {"line end inside a name",
+       "Maria\n123" + anna,
+       0,
+       0,
+       0,
+       {"Maria\n|123", pad("Anna") + "|123", "|"},
+       "Maria\n123" + anna},
+      {"carriage returns dropped, Ctrl-Z ends",
+       "Ann\r\n 45" + std::string("\x1a") + anna,
+       0,
+       0,
+       0,
+       {"Ann\n| 45", "|"},
+       "Ann\n 45"},
+      {"a score without digits counts 0",
+       hundreds + pad("X") + "ab9",
+       0,
+       0,
+       1,
+       {pad("P0") + "|100"},
+       hundreds + pad("") + "  1"},
+      {"digits after spaces only",
+       hundreds + pad("X") + " 4x",
+       0,
+       0,
+       4,
+       {pad("P0") + "|100"},
        hundreds + pad("X") + " 4x"},
   };
   for (const auto& c : cases) {
@@ -240,7 +275,8 @@ TEST(HallOfFameFile, CreatesTenBlankRecords) {
 }
 
 TEST(HallOfFameFile, LeavesAnExistingFileAlone) {
-  for (const std::string& content : {std::string(), std::string("\x01\xff junk\n", 8), blank_file() + "more"}) {
+  for (const std::string& content :
+       {std::string(), std::string("\x01\xff junk\n", 8), blank_file() + "more"}) {
     InDir d;
     testing_support::fresh_machine();
     write_file("LETRAS", content);
@@ -498,7 +534,7 @@ TEST(HallOfFameFile, TheTableIsReadAfreshBeforeItIsWritten) {
     write_file("LETRAS", blank_file());
     testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
     actualitzar_llibre("LETRAS", 0, 0, 0);  // the table read at the game's end
-    comparar_punts(5, 0, 0);                      // placed, shown, named
+    comparar_punts(5, 0, 0);                // placed, shown, named
     EXPECT_EQ(std::string(arxiu[0].nom), pad("Ana"));
     write_file("LETRAS", c.meanwhile);
     guardar_dades("LETRAS");

@@ -1,7 +1,5 @@
 // The hosts' pure pieces: key codes from the window and the terminal, the picture's colours,
 // text screen and arrow, the scaling to a window of any size, the speaker's wave and the recorder.
-#include "platform/keys.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "platform/core.h"
 #include "platform/fonts.h"
 #include "platform/headless.h"
+#include "platform/keys.h"
 #include "platform/picture.h"
 #include "platform/voice.h"
 
@@ -113,9 +112,12 @@ TEST(WindowScale, FourThirdsAsLargeAsTheWindowAllows) {
     int x, y, w, h;
   };
   const Case cases[] = {
-      {1280, 960, 480, 0, 0, 1280, 960},    {1366, 768, 480, 171, 0, 1024, 768},
-      {1920, 1080, 480, 240, 0, 1440, 1080}, {1600, 1200, 350, 0, 0, 1600, 1200},
-      {400, 400, 480, 0, 50, 400, 300},     {600, 300, 400, 100, 0, 400, 300},
+      {1280, 960, 480, 0, 0, 1280, 960},
+      {1366, 768, 480, 171, 0, 1024, 768},
+      {1920, 1080, 480, 240, 0, 1440, 1080},
+      {1600, 1200, 350, 0, 0, 1600, 1200},
+      {400, 400, 480, 0, 50, 400, 300},
+      {600, 300, 400, 100, 0, 400, 300},
       {0, 0, 480, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -315,7 +317,8 @@ TEST(WindowKeyboard, ShortComposeOnlyWhereTheUtf8TableWouldBeRead) {
   const struct {
     const char* locale;
     bool uses;
-  } cases[] = {{"ca_ES.UTF-8", true}, {"es_ES.UTF-8", true}, {"ca_ES.utf8", true},
-               {"ca_ES.ISO8859-1", false}, {"pt_BR.UTF-8", false}, {"fr_FR.UTF-8", false}, {"", false}};
+  } cases[] = {
+      {"ca_ES.UTF-8", true},  {"es_ES.UTF-8", true},  {"ca_ES.utf8", true}, {"ca_ES.ISO8859-1", false},
+      {"pt_BR.UTF-8", false}, {"fr_FR.UTF-8", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(locale_uses_utf8_compose(dir, c.locale), c.uses) << c.locale;
 }

@@ -1,5 +1,7 @@
 // The machine: mouse driver services, key codes from a script, the speaker log, the generator,
 // the far heap and the script's errors.
+#include "platform/machine.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,7 +12,6 @@
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/machine.h"
 #include "support/support.h"
 
 using testing_support::fresh_machine;
@@ -164,7 +165,8 @@ TEST(MachineScript, BadLinesNameTheirLine) {
       machine::make_headless(o);
       ADD_FAILURE() << "accepted: " << scripts[i];
     } catch (const machine::ScriptError& e) {
-      EXPECT_NE(std::string(e.what()).find("line " + std::to_string(lines[i])), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("line " + std::to_string(lines[i])), std::string::npos)
+          << e.what();
     }
   }
 }

@@ -1,4 +1,6 @@
 // The tunes and effects, as the speaker log hears them.
+#include "sound/music.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -6,7 +8,6 @@
 
 #include "platform/headless.h"
 #include "platform/machine.h"
-#include "sound/music.h"
 #include "support/support.h"
 
 namespace {

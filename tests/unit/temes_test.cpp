@@ -35,7 +35,9 @@ class Temes : public ::testing::Test {
   }
   void TearDown() override { fs::current_path(anterior_); }
 
-  void tema(const std::string& nom, const std::string& bytes) { testing_support::write_file(dir_ / nom, bytes); }
+  void tema(const std::string& nom, const std::string& bytes) {
+    testing_support::write_file(dir_ / nom, bytes);
+  }
   void carregar() {
     saber_activitat();
     quants();
@@ -90,9 +92,13 @@ struct Cas {
 
 TEST_F(Temes, LinesAndPairsReadAsDosTextMode) {
   const std::vector<Cas> casos = {
-      {"CR LF", "Animals\r\ngat negre  \r\nFa m\x8Au\r\nni\xA4o\r\n   \r\n", 2,
+      {"CR LF",
+       "Animals\r\ngat negre  \r\nFa m\x8Au\r\nni\xA4o\r\n   \r\n",
+       2,
        {{"GAT NEGRE", "Fa m\x8Au"}, {"NI\xA4O", ""}}},
-      {"LF", "Animals\ngat negre  \nFa m\x8Au\nni\xA4o\n   \n", 2,
+      {"LF",
+       "Animals\ngat negre  \nFa m\x8Au\nni\xA4o\n   \n",
+       2,
        {{"GAT NEGRE", "Fa m\x8Au"}, {"NI\xA4O", ""}}},
       {"Ctrl-Z ends the file", "D\nA\nca\x1A\nB\ncb\n", 1, {{"A", "ca"}}},
       {"last line without a line end", "D\nA\nca\nB\ncb", 2, {{"A", "ca"}, {"B", "cb"}}},
@@ -131,13 +137,17 @@ TEST_F(Temes, LongLinesKeepTheirStartAndLaterPairsDoNotShift) {
 TEST_F(Temes, Utf8AndCodePage850ReadAlike) {
   const std::string utf8 = "Cançons i niños\nniño\nPequeño àvid\nÇA\nÀ la caça\n";
   std::string cp = cp850::from_utf8(utf8);
-  tema("A.TVK", cp);                      // code page 850 (not valid UTF-8)
-  tema("B.TVK", utf8);                    // UTF-8 without a mark
-  tema("C.TVK", "\xEF\xBB\xBF" + utf8);   // UTF-8 with its byte-order mark
+  tema("A.TVK", cp);                     // code page 850 (not valid UTF-8)
+  tema("B.TVK", utf8);                   // UTF-8 without a mark
+  tema("C.TVK", "\xEF\xBB\xBF" + utf8);  // UTF-8 with its byte-order mark
   carregar();
   ASSERT_EQ(max_activitat, 3);
   const auto a = sorteig(0);
-  EXPECT_EQ(a, (std::set<Parella>{{"NI\xA4O", "Peque\xA4o \x85vid"}, {"\x80" "A", "\xB7 la ca\x87" "a"}}));
+  EXPECT_EQ(a, (std::set<Parella>{{"NI\xA4O", "Peque\xA4o \x85vid"},
+                                  {"\x80"
+                                   "A",
+                                   "\xB7 la ca\x87"
+                                   "a"}}));
   for (int i = 1; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(quants_seleccio[i], 2);
@@ -149,9 +159,13 @@ TEST_F(Temes, Utf8AndCodePage850ReadAlike) {
 // "ÓÇè" in code page 850 is E0 80 8A, an overlong UTF-8 line feed: the file must stay code page 850
 // and keep its lines.
 TEST_F(Temes, OverlongUtf8IsNotUtf8) {
-  tema("T.TVK", "D\nA\xE0\x80\x8A" "B\nclau\n");
+  tema("T.TVK",
+       "D\nA\xE0\x80\x8A"
+       "B\nclau\n");
   carregar();
-  EXPECT_EQ(sorteig(0), (std::set<Parella>{{"A\xE0\x80\x8A" "B", "clau"}}));
+  EXPECT_EQ(sorteig(0), (std::set<Parella>{{"A\xE0\x80\x8A"
+                                            "B",
+                                            "clau"}}));
   std::size_t i = 0;
   EXPECT_EQ(cp850::decode_utf8("\xE0\x80\x8A", i), 0xFFFFFFFFu);
   EXPECT_FALSE(cp850::valid_utf8("\xF0\x80\x80\x8A"));
@@ -161,7 +175,10 @@ TEST_F(Temes, OverlongUtf8IsNotUtf8) {
 TEST_F(Temes, Utf8ReadingLimitsCountCodePage850Characters) {
   std::string n85;
   for (int i = 0; i < 85; ++i) n85 += "Ñ";
-  tema("T.TVK", "\xEF\xBB\xBF" "D\n" + n85 + "\n€ i ☃\n");  // the mark: UTF-8 even with €
+  tema("T.TVK",
+       "\xEF\xBB\xBF"
+       "D\n" +
+           n85 + "\n€ i ☃\n");  // the mark: UTF-8 even with €
   carregar();
   const auto s = sorteig(0, 1);
   ASSERT_EQ(s.size(), 1u);
@@ -178,12 +195,13 @@ TEST_F(Temes, ListingTakesOrdinaryTvkFilesSortedAsShown) {
   fs::create_symlink("NO_HI_ES", dir_ / "TRENCAT.TVK");
   carregar();
   const std::vector<std::string> esperat = {"2GUERRA", "ABCDEFGHIJKLM", "ANIMAL", "ANIMALS",
-                                            "ENLLAC", "ZOO", "ZOO2"};
+                                            "ENLLAC",  "ZOO",           "ZOO2"};
   EXPECT_EQ(noms(), esperat);
   // Each slot keeps its own file: the description names the file it was read from.
   const std::map<std::string, std::string> fitxer = {
-      {"2GUERRA", "2GUERRA.TVK"}, {"ABCDEFGHIJKLM", "AbcdefghijklmnoP.TVK"}, {"ANIMAL", "animal.tvk"},
-      {"ANIMALS", "ANIMALS.TVK"}, {"ENLLAC", "ENLLAC.TVK"},         {"ZOO", "ZOO.TVK"},
+      {"2GUERRA", "2GUERRA.TVK"}, {"ABCDEFGHIJKLM", "AbcdefghijklmnoP.TVK"},
+      {"ANIMAL", "animal.tvk"},   {"ANIMALS", "ANIMALS.TVK"},
+      {"ENLLAC", "ENLLAC.TVK"},   {"ZOO", "ZOO.TVK"},
       {"ZOO2", "zoo2.Tvk"}};
   for (int i = 0; i < max_activitat; ++i) {
     const std::string& real = fitxer.at(miss_activ[i]);
@@ -342,9 +360,14 @@ TEST(MatarEspais, CleansInPlace) {
     int longitud;
     const char* out;
   } casos[] = {
-      {"gat negre  \n", 80, "gat negre"}, {"  a b  ", 80, "  a b"}, {"     ", 80, ""},
-      {"a\t", 80, "a\t"},                 {"abc\ndef", 80, "abc"},  {"ab  cd", 4, "ab"},
-      {"abcdef", 3, "abc"},               {"", 80, ""},
+      {"gat negre  \n", 80, "gat negre"},
+      {"  a b  ", 80, "  a b"},
+      {"     ", 80, ""},
+      {"a\t", 80, "a\t"},
+      {"abc\ndef", 80, "abc"},
+      {"ab  cd", 4, "ab"},
+      {"abcdef", 3, "abc"},
+      {"", 80, ""},
   };
   for (const auto& c : casos) {
     char buf[200];

@@ -78,7 +78,8 @@ void lines_and_shapes() {
   setfillstyle(SOLID_FILL, 15);
   setcolor(15);
   fillpoly(7, sheet);
-  const int tack[] = {40, 160, 42, 168, 42, 176, 40, 184, 44, 180, 50, 180, 54, 184, 52, 176, 52, 168, 54, 160, 50, 164, 44, 164};
+  const int tack[] = {40, 160, 42, 168, 42, 176, 40, 184, 44, 180, 50, 180,
+                      54, 184, 52, 176, 52, 168, 54, 160, 50, 164, 44, 164};
   setfillstyle(SOLID_FILL, 7);
   setcolor(0);
   fillpoly(12, tack);
@@ -145,7 +146,7 @@ TEST(TestCard, DrawsEveryOperation) {
   ASSERT_EQ(img.width, 640);
   ASSERT_EQ(img.height, 480);
   EXPECT_EQ(img.at(8 + 6 * 39 + 5, 445), testing_support::dac_rgb(42, 21, 0));  // brown swatch
-  EXPECT_EQ(img.at(90, 40), testing_support::dac_rgb(42, 0, 0));              // time part
+  EXPECT_EQ(img.at(90, 40), testing_support::dac_rgb(42, 0, 0));                // time part
 }
 
 }  // namespace

@@ -49,8 +49,10 @@ bool keyboard_letter(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == 0x
 
 // Lower case, accented capitals of code page 850 included, so that a clue is searched whatever its case.
 std::string folded(const std::string& s) {
-  static const unsigned char upper[] = {0xB7, 0xB5, 0xD4, 0x90, 0xD6, 0xD8, 0xE3, 0xE0, 0xE9, 0x9A, 0x80, 0xA5};
-  static const unsigned char lower[] = {0x85, 0xA0, 0x8A, 0x82, 0xA1, 0x8B, 0x95, 0xA2, 0xA3, 0x81, 0x87, 0xA4};
+  static const unsigned char upper[] = {0xB7, 0xB5, 0xD4, 0x90, 0xD6, 0xD8,
+                                        0xE3, 0xE0, 0xE9, 0x9A, 0x80, 0xA5};
+  static const unsigned char lower[] = {0x85, 0xA0, 0x8A, 0x82, 0xA1, 0x8B,
+                                        0x95, 0xA2, 0xA3, 0x81, 0x87, 0xA4};
   std::string out = s;
   for (char& ch : out) {
     const auto c = static_cast<unsigned char>(ch);
@@ -100,7 +102,8 @@ TEST_P(ThemesShippedFile, FollowsTheThemeFormat) {
   EXPECT_EQ(p.extension().string(), ".TVK");
   const std::string stem = p.stem().string();
   EXPECT_TRUE(!stem.empty() && stem.size() <= 8 &&
-              std::all_of(stem.begin(), stem.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
+              std::all_of(stem.begin(), stem.end(),
+                          [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }))
       << "not a DOS 8.3 name in capitals: " << name;
 
   const std::string bytes = bytes_of(p);
@@ -136,13 +139,15 @@ TEST_P(ThemesShippedFile, FollowsTheThemeFormat) {
     EXPECT_TRUE(answer.find("  ") == std::string::npos && answer.front() != ' ' && answer.back() != ' ');
     const auto words = words_of(answer);
     for (const auto& w : words) EXPECT_LE(w.size(), 19u) << "word too long for a board line: " << w;
-    EXPECT_TRUE(std::any_of(answer.begin(), answer.end(), [](char c) { return keyboard_letter(static_cast<unsigned char>(c)); }));
+    EXPECT_TRUE(std::any_of(answer.begin(), answer.end(),
+                            [](char c) { return keyboard_letter(static_cast<unsigned char>(c)); }));
     EXPECT_TRUE(seen.insert(answer).second) << "answer given twice";
 
     EXPECT_FALSE(words_of(clue).empty()) << "no clue";
     EXPECT_LE(clue.size(), 150u);
     EXPECT_TRUE(clue.back() != ' ');
-    EXPECT_EQ(folded(clue).find(folded(answer)), std::string::npos) << "the clue gives the answer away: " << clue;
+    EXPECT_EQ(folded(clue).find(folded(answer)), std::string::npos)
+        << "the clue gives the answer away: " << clue;
     if (clue.size() >= 75) {
       // The clue display cuts a long clue at a space, comma or hyphen at index 75 or below.
       const auto cut = clue.find_last_of(" ,-", 75);

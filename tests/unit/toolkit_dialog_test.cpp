@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/cp850.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/credits.h"

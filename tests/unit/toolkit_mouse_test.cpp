@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/dos.h"
 #include "platform/core.h"
+#include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"

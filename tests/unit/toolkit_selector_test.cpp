@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/core.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/core.h"
 #include "platform/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 
 namespace {
 
-char t0[] = "ZERO", t1[] = "U", t2[] = "DOS", t3[] = "TRES", t4[] = "QUATRE", t5[] = "CINC",
-     t6[] = "SIS", t7[] = "SET", t8[] = "VUIT", t9[] = "NOU";
+char t0[] = "ZERO", t1[] = "U", t2[] = "DOS", t3[] = "TRES", t4[] = "QUATRE", t5[] = "CINC", t6[] = "SIS",
+     t7[] = "SET", t8[] = "VUIT", t9[] = "NOU";
 char* kTextos[] = {t0, t1, t2, t3, t4, t5, t6, t7, t8, t9};
 
 std::string viu(const std::string& script) { return script + "\nwait 600000\nup right\n"; }
@@ -72,11 +72,11 @@ TEST(ToolkitSelector, DrawingShowsTheEntryCentredBetweenTheButtons) {
   posa_selector_text(200, 100, 8, kTextos);
   EXPECT_EQ(getpixel(230, 100), 15u);  // field
   EXPECT_EQ(getpixel(340, 122), 15u);
-  EXPECT_EQ(getpixel(341, 100), 1u);   // the gap before the up button
+  EXPECT_EQ(getpixel(341, 100), 1u);  // the gap before the up button
   EXPECT_EQ(getpixel(340, 123), 1u);
-  EXPECT_EQ(getpixel(210, 110), 7u);   // the down button's face
-  EXPECT_EQ(getpixel(212, 116), 0u);   // down tip
-  EXPECT_EQ(getpixel(357, 108), 0u);   // up tip
+  EXPECT_EQ(getpixel(210, 110), 7u);  // the down button's face
+  EXPECT_EQ(getpixel(212, 116), 0u);  // down tip
+  EXPECT_EQ(getpixel(357, 108), 0u);  // up tip
   // "VUIT": 32 pixels centred on x 285, 8 rows centred on y 112.
   int esq = 640, dre = -1, dalt = 480, baix = -1;
   for (int y = 100; y <= 122; ++y)
@@ -156,8 +156,8 @@ TEST(ToolkitSelector, PressedButtonShowsDuringTheWait) {
   const auto& dac = machine::state().video.dac;
   const auto gris = testing_support::dac_rgb(dac[7][0], dac[7][1], dac[7][2]);
   const auto fosc = testing_support::dac_rgb(dac[56][0], dac[56][1], dac[56][2]);
-  EXPECT_EQ(img.at(348, 103), gris);  // pressed: the face starts at +3
-  EXPECT_EQ(img.at(347, 103), fosc);  // and its shadow at +2
+  EXPECT_EQ(img.at(348, 103), gris);   // pressed: the face starts at +3
+  EXPECT_EQ(img.at(347, 103), fosc);   // and its shadow at +2
   EXPECT_EQ(getpixel(347, 103), 15u);  // raised again afterwards
 }
 

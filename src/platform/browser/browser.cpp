@@ -47,10 +47,12 @@ EM_JS(int, quilm_next_event, (int* out, char* key, int key_size), {
 EM_ASYNC_JS(void, quilm_wait_input, (int ms), {
   if (Module.quilmInput && Module.quilmInput.length) return;
   await new Promise(function(resolve) {
-    var timer = setTimeout(function() {
-      Module.quilmWake = null;
-      resolve();
-    }, ms);
+    var timer = setTimeout(
+        function() {
+          Module.quilmWake = null;
+          resolve();
+        },
+        ms);
     Module.quilmWake = function() {
       clearTimeout(timer);
       Module.quilmWake = null;
@@ -71,7 +73,8 @@ EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h), {
   if (!c || c.width != w || c.height != h) return;
   Module.quilmPictureHeight = picture_h;
   if (!Module.quilmContext) Module.quilmContext = c.getContext("2d", {alpha : false});
-  Module.quilmContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), 0, 0);
+  Module.quilmContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h),
+                                   0, 0);
   if (!Module.quilmFirstFrameMs) Module.quilmFirstFrameMs = performance.now();
 });
 
@@ -92,14 +95,33 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", HostKey::Enter},     {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},
-    {"Escape", HostKey::Escape},   {"Esc", HostKey::Escape},          {"ArrowUp", HostKey::Up},
-    {"ArrowDown", HostKey::Down},  {"ArrowLeft", HostKey::Left},      {"ArrowRight", HostKey::Right},
-    {"Home", HostKey::Home},       {"End", HostKey::End},             {"PageUp", HostKey::PageUp},
-    {"PageDown", HostKey::PageDown}, {"Insert", HostKey::Insert},     {"Delete", HostKey::Delete},
-    {"F1", HostKey::F1},   {"F2", HostKey::F2},   {"F3", HostKey::F3},   {"F4", HostKey::F4},
-    {"F5", HostKey::F5},   {"F6", HostKey::F6},   {"F7", HostKey::F7},   {"F8", HostKey::F8},
-    {"F9", HostKey::F9},   {"F10", HostKey::F10}, {"F11", HostKey::F11}, {"F12", HostKey::F12},
+    {"Enter", HostKey::Enter},
+    {"Backspace", HostKey::Backspace},
+    {"Tab", HostKey::Tab},
+    {"Escape", HostKey::Escape},
+    {"Esc", HostKey::Escape},
+    {"ArrowUp", HostKey::Up},
+    {"ArrowDown", HostKey::Down},
+    {"ArrowLeft", HostKey::Left},
+    {"ArrowRight", HostKey::Right},
+    {"Home", HostKey::Home},
+    {"End", HostKey::End},
+    {"PageUp", HostKey::PageUp},
+    {"PageDown", HostKey::PageDown},
+    {"Insert", HostKey::Insert},
+    {"Delete", HostKey::Delete},
+    {"F1", HostKey::F1},
+    {"F2", HostKey::F2},
+    {"F3", HostKey::F3},
+    {"F4", HostKey::F4},
+    {"F5", HostKey::F5},
+    {"F6", HostKey::F6},
+    {"F7", HostKey::F7},
+    {"F8", HostKey::F8},
+    {"F9", HostKey::F9},
+    {"F10", HostKey::F10},
+    {"F11", HostKey::F11},
+    {"F12", HostKey::F12},
 };
 
 // The codes of a key the page saw go down: a named key gives its own codes; a key that types one
@@ -133,7 +155,8 @@ class BrowserHost final : public Host {
   std::int64_t wait(std::int64_t deadline_ns) override {
     save_files();
     const std::int64_t start = clock_ns();
-    const std::int64_t ms = deadline_ns == kForever ? 60'000 : std::clamp<std::int64_t>((deadline_ns - start) / kMs, 0, 60'000);
+    const std::int64_t ms =
+        deadline_ns == kForever ? 60'000 : std::clamp<std::int64_t>((deadline_ns - start) / kMs, 0, 60'000);
     quilm_wait_input(static_cast<int>(ms));
     last_yield_ns_ = clock_ns();
     return last_yield_ns_ - start;
@@ -174,7 +197,9 @@ class BrowserHost final : public Host {
     quilm_present(rgba_.data(), scaler_.win_w, scaler_.win_h, frame.height);
   }
 
-  void tone(std::int64_t at_ns, unsigned hz) override { quilm_tone(static_cast<int>(hz), static_cast<double>(at_ns) / 1e6); }
+  void tone(std::int64_t at_ns, unsigned hz) override {
+    quilm_tone(static_cast<int>(hz), static_cast<double>(at_ns) / 1e6);
+  }
 
   void file_committed() override { files_dirty_ = true; }
 
@@ -190,18 +215,25 @@ class BrowserHost final : public Host {
 
   void handle(int kind, const int* v, const char* key, Input& input) {
     switch (kind) {
-      case kMove: pointer(v[0], v[1], input); break;
+      case kMove:
+        pointer(v[0], v[1], input);
+        break;
       case kDown:
       case kUp:
         pointer(v[1], v[2], input);
         input.button(static_cast<std::uint16_t>(v[0] & 3), kind == kDown);
         break;
-      case kKey: input.keys(browser_key_codes(key, (v[0] & 1) != 0, (v[0] & 2) != 0)); break;
-      case kBlur: input.released_all(); break;
+      case kKey:
+        input.keys(browser_key_codes(key, (v[0] & 1) != 0, (v[0] & 2) != 0));
+        break;
+      case kBlur:
+        input.released_all();
+        break;
       case kResize:
         if (last_) present(*last_);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

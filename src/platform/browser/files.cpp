@@ -16,11 +16,17 @@
 // promise). 1 when the storage could be had.
 EM_ASYNC_JS(int, quilm_prepare_files, (), {
   var dir = "/quilm", STORE = "FILE_DATA";
-  try { FS.mkdir(dir); } catch (e) {}
+  try {
+    FS.mkdir(dir);
+  } catch (e) {
+  }
   var done = function(req) {
     return new Promise(function(resolve, reject) {
       req.onsuccess = function() { resolve(req.result); };
-      req.onerror = function(e) { e.preventDefault(); reject(req.error); };
+      req.onerror = function(e) {
+        e.preventDefault();
+        reject(req.error);
+      };
     });
   };
   var db = null;
@@ -29,7 +35,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     open.onupgradeneeded = function() {
       var store = open.result.objectStoreNames.contains(STORE) ? open.transaction.objectStore(STORE)
                                                                : open.result.createObjectStore(STORE);
-      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique : false});
+      if (!store.indexNames.contains("timestamp"))
+        store.createIndex("timestamp", "timestamp", {unique : false});
     };
     db = await done(open);
   } catch (e) {
@@ -63,8 +70,9 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
       if (name == "." || name == ".." || !ordinary(path)) return;
       var st = FS.stat(path);
       if (!FS.isFile(st.mode)) return;
-      if (files.seen[path] !== st.mtime.getTime() || (always && always.indexOf(path) >= 0))
-        changed.push({path : path, entry : {timestamp : st.mtime, mode : st.mode, contents : FS.readFile(path)}});
+      if (files.seen[path] != = st.mtime.getTime() || (always && always.indexOf(path) >= 0))
+        changed.push(
+            {path : path, entry : {timestamp : st.mtime, mode : st.mode, contents : FS.readFile(path)}});
     });
     if (!changed.length) return Promise.resolve();
     return new Promise(function(resolve) {
@@ -94,8 +102,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
       var keys = await done(asked_keys), values = await done(asked_values);
       keys.forEach(function(path, i) {
         var entry = values[i];
-        if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry && entry.contents &&
-            FS.isFile(entry.mode))
+        if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry &&
+            entry.contents && FS.isFile(entry.mode))
           put_local(path, entry);
       });
     } catch (e) {
@@ -133,18 +141,23 @@ EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
   if (navigator.locks) {
     var got = await new Promise(function(resolve) {
       var abort = new AbortController();
-      var timer = setTimeout(function() { abort.abort(); }, ms);
-      navigator.locks.request("quilm " + path, {signal : abort.signal}, function() {
-        clearTimeout(timer);
-        return new Promise(function(release) {
-          files.release = release;
-          resolve(true);
-        });
-      }).catch(function() { resolve(false); });
+      var timer = setTimeout(
+          function() { abort.abort(); }, ms);
+      navigator.locks
+          .request(
+              "quilm " + path, {signal : abort.signal},
+              function() {
+                clearTimeout(timer);
+                return new Promise(function(release) {
+                  files.release = release;
+                  resolve(true);
+                });
+              })
+          .catch(function() { resolve(false); });
     });
     if (!got) return 0;
   } else {
-    files.release = function() {};
+    files.release = function(){};
   }
   var entry = await files.get(path);
   if (entry && entry.contents && FS.isFile(entry.mode)) files.put_local(path, entry);

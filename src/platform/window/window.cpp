@@ -120,24 +120,42 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {SDLK_RETURN, HostKey::Enter, false},      {SDLK_KP_ENTER, HostKey::Enter, false},
-    {SDLK_BACKSPACE, HostKey::Backspace, false}, {SDLK_TAB, HostKey::Tab, false},
-    {SDLK_ESCAPE, HostKey::Escape, false},     {SDLK_UP, HostKey::Up, false},
-    {SDLK_DOWN, HostKey::Down, false},         {SDLK_LEFT, HostKey::Left, false},
-    {SDLK_RIGHT, HostKey::Right, false},       {SDLK_HOME, HostKey::Home, false},
-    {SDLK_END, HostKey::End, false},           {SDLK_PAGEUP, HostKey::PageUp, false},
-    {SDLK_PAGEDOWN, HostKey::PageDown, false}, {SDLK_INSERT, HostKey::Insert, false},
-    {SDLK_DELETE, HostKey::Delete, false},     {SDLK_F1, HostKey::F1, false},
-    {SDLK_F2, HostKey::F2, false},             {SDLK_F3, HostKey::F3, false},
-    {SDLK_F4, HostKey::F4, false},             {SDLK_F5, HostKey::F5, false},
-    {SDLK_F6, HostKey::F6, false},             {SDLK_F7, HostKey::F7, false},
-    {SDLK_F8, HostKey::F8, false},             {SDLK_F9, HostKey::F9, false},
-    {SDLK_F10, HostKey::F10, false},           {SDLK_F11, HostKey::F11, false},
-    {SDLK_F12, HostKey::F12, false},           {SDLK_KP_8, HostKey::Up, true},
-    {SDLK_KP_2, HostKey::Down, true},          {SDLK_KP_4, HostKey::Left, true},
-    {SDLK_KP_6, HostKey::Right, true},         {SDLK_KP_7, HostKey::Home, true},
-    {SDLK_KP_1, HostKey::End, true},           {SDLK_KP_9, HostKey::PageUp, true},
-    {SDLK_KP_3, HostKey::PageDown, true},      {SDLK_KP_0, HostKey::Insert, true},
+    {SDLK_RETURN, HostKey::Enter, false},
+    {SDLK_KP_ENTER, HostKey::Enter, false},
+    {SDLK_BACKSPACE, HostKey::Backspace, false},
+    {SDLK_TAB, HostKey::Tab, false},
+    {SDLK_ESCAPE, HostKey::Escape, false},
+    {SDLK_UP, HostKey::Up, false},
+    {SDLK_DOWN, HostKey::Down, false},
+    {SDLK_LEFT, HostKey::Left, false},
+    {SDLK_RIGHT, HostKey::Right, false},
+    {SDLK_HOME, HostKey::Home, false},
+    {SDLK_END, HostKey::End, false},
+    {SDLK_PAGEUP, HostKey::PageUp, false},
+    {SDLK_PAGEDOWN, HostKey::PageDown, false},
+    {SDLK_INSERT, HostKey::Insert, false},
+    {SDLK_DELETE, HostKey::Delete, false},
+    {SDLK_F1, HostKey::F1, false},
+    {SDLK_F2, HostKey::F2, false},
+    {SDLK_F3, HostKey::F3, false},
+    {SDLK_F4, HostKey::F4, false},
+    {SDLK_F5, HostKey::F5, false},
+    {SDLK_F6, HostKey::F6, false},
+    {SDLK_F7, HostKey::F7, false},
+    {SDLK_F8, HostKey::F8, false},
+    {SDLK_F9, HostKey::F9, false},
+    {SDLK_F10, HostKey::F10, false},
+    {SDLK_F11, HostKey::F11, false},
+    {SDLK_F12, HostKey::F12, false},
+    {SDLK_KP_8, HostKey::Up, true},
+    {SDLK_KP_2, HostKey::Down, true},
+    {SDLK_KP_4, HostKey::Left, true},
+    {SDLK_KP_6, HostKey::Right, true},
+    {SDLK_KP_7, HostKey::Home, true},
+    {SDLK_KP_1, HostKey::End, true},
+    {SDLK_KP_9, HostKey::PageUp, true},
+    {SDLK_KP_3, HostKey::PageDown, true},
+    {SDLK_KP_0, HostKey::Insert, true},
     {SDLK_KP_PERIOD, HostKey::Delete, true},
 };
 
@@ -155,12 +173,14 @@ Codes codes_of(const SDL_Keysym& k) {
 }
 
 std::int64_t clock_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
 constexpr std::int64_t kMs = 1'000'000;
-constexpr std::int64_t kPumpEveryNs = 8 * kMs;  // each fetch from the display server costs a dozen system calls
+constexpr std::int64_t kPumpEveryNs =
+    8 * kMs;  // each fetch from the display server costs a dozen system calls
 constexpr std::int64_t kAudioLatencyNs = 30 * kMs;
 
 // --- The voice -----------------------------------------------------------------------------------
@@ -289,7 +309,8 @@ class SdlHost final : public Host {
         SDL_Delay(static_cast<Uint32>((deadline_ns - start) / kMs));
       return clock_ns() - start;
     }
-    const std::int64_t ms = deadline_ns == kForever ? 60'000 : std::clamp<std::int64_t>((deadline_ns - start) / kMs, 0, 60'000);
+    const std::int64_t ms =
+        deadline_ns == kForever ? 60'000 : std::clamp<std::int64_t>((deadline_ns - start) / kMs, 0, 60'000);
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
       stash_.push_back(e);
@@ -323,7 +344,8 @@ class SdlHost final : public Host {
     if (!prepare_surface(frame)) return;
     SDL_Surface* target = staging_ ? staging_ : surface_;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const auto bands = scaler_.scale(frame, static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, redraw_);
+    const auto bands =
+        scaler_.scale(frame, static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, redraw_);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     std::vector<SDL_Rect> rects;
     for (const auto& [y0, y1] : bands) rects.push_back({0, y0, surface_->w, y1 - y0});
@@ -395,7 +417,8 @@ class SdlHost final : public Host {
       h = 960;
     }
     const std::string title = cp850::to_utf8(state().title);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
@@ -403,8 +426,9 @@ class SdlHost final : public Host {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
-    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kIconRgba), kIconSize,
-                                                               kIconSize, 32, 4 * kIconSize, SDL_PIXELFORMAT_RGBA32)) {
+    if (SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kIconRgba), kIconSize, kIconSize,
+                                               32, 4 * kIconSize, SDL_PIXELFORMAT_RGBA32)) {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     }
@@ -436,7 +460,8 @@ class SdlHost final : public Host {
       surface_stale_ = false;
       if (staging_) SDL_FreeSurface(staging_);
       staging_ = nullptr;
-      if (surface_->format->format != SDL_PIXELFORMAT_XRGB8888 && surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      if (surface_->format->format != SDL_PIXELFORMAT_XRGB8888 &&
+          surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
         staging_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32, SDL_PIXELFORMAT_XRGB8888);
         if (!staging_) return false;
       }
@@ -452,30 +477,40 @@ class SdlHost final : public Host {
 
   void handle(const SDL_Event& e, Input& input) {
     switch (e.type) {
-      case SDL_QUIT: throw ProgramExit{1};
+      case SDL_QUIT:
+        throw ProgramExit{1};
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: throw ProgramExit{1};
+          case SDL_WINDOWEVENT_CLOSE:
+            throw ProgramExit{1};
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_EXPOSED:
             surface_stale_ = true;
             redraw_ = true;
             break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: input.released_all(); break;
-          default: break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.released_all();
+            break;
+          default:
+            break;
         }
         break;
-      case SDL_MOUSEMOTION: pointer(e.motion.x, e.motion.y, input); break;
+      case SDL_MOUSEMOTION:
+        pointer(e.motion.x, e.motion.y, input);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         pointer(e.button.x, e.button.y, input);
-        const std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+        const std::uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                                  : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                                        : 0;
         if (bit) input.button(bit, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
       case SDL_KEYDOWN:
-        if ((e.key.keysym.mod & KMOD_ALT) && (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
+        if ((e.key.keysym.mod & KMOD_ALT) &&
+            (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)) {
           if (!e.key.repeat) toggle_full_screen();
           break;
         }
@@ -486,13 +521,15 @@ class SdlHost final : public Host {
         input.keys(text_codes(e.text.text, (mod & KMOD_CTRL) != 0, (mod & KMOD_ALT) != 0));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
   void pointer(int wx, int wy, Input& input) {
     if (scaler_.w <= 0) return;
-    const auto [x, y] = scaler_.to_picture(wx * scaler_.win_w / std::max(1, point_w_), wy * scaler_.win_h / std::max(1, point_h_));
+    const auto [x, y] = scaler_.to_picture(wx * scaler_.win_w / std::max(1, point_w_),
+                                           wy * scaler_.win_h / std::max(1, point_h_));
     input.pointer(x, y);
   }
 
@@ -533,8 +570,8 @@ class SdlHost final : public Host {
     int format;
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
-    const bool wm = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                                       &after, &data) == Success &&
+    const bool wm = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                       &n, &after, &data) == Success &&
                     n == 1;
     if (data) XFree(data);
     return wm;
@@ -570,7 +607,7 @@ class SdlHost final : public Host {
   SDL_Surface* staging_ = nullptr;  // 32-bit copy when the window surface is another format
   bool video_failed_ = false, surface_stale_ = true, redraw_ = true, full_screen_ = false;
   int point_w_ = 1, point_h_ = 1;  // window size in the units of mouse events
-  SDL_Rect windowed_{};             // where the window was before full screen
+  SDL_Rect windowed_{};            // where the window was before full screen
   Scaler scaler_;
   const Frame* last_ = nullptr;
   std::vector<SDL_Event> stash_;  // events that a wait took
