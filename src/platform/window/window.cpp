@@ -1,5 +1,5 @@
-// The SDL host: the window, its events, the audio device and the terminal. Glue only: every
-// rule of the machine is the core's.
+// The SDL host: the window, its events and full screen, the audio device (voice_sdl.h) and the
+// terminal (desktop.h). Glue only: every rule of the machine is the core's.
 #include "platform/window/window.h"
 
 #include <SDL.h>
@@ -7,109 +7,25 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #endif
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/core.h"
 #include "platform/cp850.h"
 #include "platform/keys.h"
-#include "platform/voice.h"
+#include "platform/window/desktop.h"
 #include "platform/window/icon.h"
-
-#ifndef QUILM_COMPOSE_REL
-#define QUILM_COMPOSE_REL ""  // built without a short Compose table
-#endif
+#include "platform/window/voice_sdl.h"
 
 namespace machine {
 namespace {
-
-// libX11 reads the locale's whole Compose table when a window opens its keyboard, ~8 ms of
-// start-up for the UTF-8 locales; quilm.XCompose, made at build time, holds just the sequences
-// that type what the game takes. Used only where that table would be read, and never in place
-// of a table of the player's own.
-void use_short_compose() {
-  namespace fs = std::filesystem;
-  if (std::getenv("XCOMPOSEFILE")) return;
-  std::error_code ec;
-  const char* home = std::getenv("HOME");
-  if (home && fs::exists(fs::path(home) / ".XCompose", ec)) return;
-  const char* locale = nullptr;
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
-    if (const char* v = std::getenv(var); v && *v) {
-      locale = v;
-      break;
-    }
-  if (!locale) return;
-  const char* x_locales = std::getenv("XLOCALEDIR");
-  std::ifstream dir(fs::path(x_locales && *x_locales ? x_locales : "/usr/share/X11/locale") / "compose.dir");
-  const std::string text{std::istreambuf_iterator<char>(dir), std::istreambuf_iterator<char>()};
-  if (!locale_uses_utf8_compose(text, locale)) return;
-  const fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return;
-  for (const fs::path& table : {bin / "quilm.XCompose", bin / QUILM_COMPOSE_REL}) {
-    if (fs::is_regular_file(table, ec)) {
-      setenv("XCOMPOSEFILE", table.c_str(), 0);
-      return;
-    }
-  }
-}
-
-// --- The terminal, for keys on the text screen -------------------------------------------------
-
-// Raw mode on stdin for as long as it lives. Ctrl+C is read as a byte and handed on as SIGINT
-// once the terminal is restored.
-class RawTerminal {
- public:
-  explicit RawTerminal(bool want) {
-    if (!want || tcgetattr(0, &saved_) != 0) return;
-    termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    active_ = tcsetattr(0, TCSANOW, &raw) == 0;
-  }
-  ~RawTerminal() { restore(); }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
-  bool active() const { return active_; }
-  void restore() {
-    if (active_) tcsetattr(0, TCSANOW, &saved_);
-    active_ = false;
-  }
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
-
-// Waits up to timeout_ms for bytes on stdin; false at the end of input.
-bool read_terminal(int timeout_ms, std::string& bytes) {
-  pollfd p{0, POLLIN, 0};
-  if (poll(&p, 1, timeout_ms) <= 0) return true;
-  char buf[64];
-  const ssize_t n = read(0, buf, sizeof buf);
-  if (n <= 0) return false;
-  bytes.append(buf, static_cast<std::size_t>(n));
-  return true;
-}
 
 // --- Keys from the window ----------------------------------------------------------------------
 
@@ -172,113 +88,9 @@ Codes codes_of(const SDL_Keysym& k) {
   return letter ? key_codes(HostKey::Letter, letter, ctrl, (k.mod & KMOD_LALT) != 0) : Codes{};
 }
 
-std::int64_t clock_ns() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 constexpr std::int64_t kMs = 1'000'000;
 constexpr std::int64_t kPumpEveryNs =
     8 * kMs;  // each fetch from the display server costs a dozen system calls
-constexpr std::int64_t kAudioLatencyNs = 30 * kMs;
-
-// --- The voice -----------------------------------------------------------------------------------
-
-// SDL's audio device, open only while the speaker has sounded lately: an open device streams
-// silence, which costs the program and the sound server.
-class Voice {
- public:
-  ~Voice() { close(); }
-
-  // No sound device is no reason to stop: the game plays silent, and says so once.
-  bool open() {
-    if (dev_) return true;
-    if (failed_) return false;
-    bool ok;
-    {
-      Quiet quiet;  // ALSA tells stderr at length of every device it does not find
-      ok = start();
-    }
-    if (!ok) {
-      failed_ = true;
-      std::fprintf(stderr, "quilm: no sound device, playing silent\n");
-    }
-    return ok;
-  }
-
-  void close() {
-    if (!dev_) return;
-    SDL_CloseAudioDevice(dev_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    dev_ = 0;
-    queue_.clear();
-  }
-
-  void change(std::int64_t at_ns, unsigned hz) {
-    if (!dev_) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back({at_ns, hz});
-  }
-
- private:
-  // Standard error shut for as long as it lives.
-  struct Quiet {
-    int saved = dup(2);
-    Quiet() {
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) {
-        dup2(null, 2);
-        ::close(null);
-      }
-    }
-    ~Quiet() {
-      if (saved >= 0) {
-        dup2(saved, 2);
-        ::close(saved);
-      }
-    }
-  };
-
-  bool start() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
-    want.format = AUDIO_F32SYS;
-    want.channels = 1;
-    want.samples = 512;
-    want.callback = &Voice::callback;
-    want.userdata = this;
-    dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!dev_) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    synth_.emplace(have.freq);
-    clock_.emplace(have.freq, kAudioLatencyNs);
-    rendered_ = 0;
-    SDL_PauseAudioDevice(dev_, 0);
-    return true;
-  }
-
-  static void callback(void* user, Uint8* stream, int len) {
-    auto* self = static_cast<Voice*>(user);
-    auto* out = reinterpret_cast<float*>(stream);
-    const int n = len / static_cast<int>(sizeof(float));
-    std::lock_guard<std::mutex> lock(self->mutex_);
-    self->clock_->observe(clock_ns(), self->rendered_);
-    render_changes(*self->synth_, *self->clock_, self->queue_, self->rendered_, out, n);
-    self->rendered_ += n;
-  }
-
-  bool failed_ = false;
-  SDL_AudioDeviceID dev_ = 0;
-  std::mutex mutex_;  // guards what the callback touches
-  std::vector<ToneChange> queue_;
-  std::optional<ToneSynth> synth_;
-  std::optional<AudioClock> clock_;
-  std::int64_t rendered_ = 0;
-};
 
 // --- The host ------------------------------------------------------------------------------------
 
