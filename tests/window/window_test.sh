@@ -47,7 +47,8 @@ win=$(timeout 30 xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
 xprop -id "$win" WM_CLASS | grep -q '"quilm-lletres"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
 grep -q '^StartupWMClass=quilm-lletres$' "$work/prefix/share/applications/quilm-lletres.desktop" ||
   fail "the desktop entry names another class"
-echo "ok: the window is LLETRES, of class quilm-lletres"
+xprop -id "$win" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no icon of the game's"
+echo "ok: the window is LLETRES, of class quilm-lletres, with the game's icon"
 
 # Screen pixel (x, y) of the 640 x 480 game screen, as the window shows it.
 geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }
