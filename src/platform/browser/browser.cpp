@@ -32,6 +32,8 @@ enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kBlur = 5, 
 
 // Takes the oldest event of the page's queue: its kind, three numbers and, for a key, the
 // browser's name of the key (KeyboardEvent.key) in UTF-8.
+// The bodies of EM_JS are JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_JS(int, quilm_next_event, (int* out, char* key, int key_size), {
   var q = Module.quilmInput;
   if (!q || !q.length) return 0;
@@ -42,17 +44,17 @@ EM_JS(int, quilm_next_event, (int* out, char* key, int key_size), {
   stringToUTF8(e[0] == 4 ? String(e[4]) : "", key, key_size);
   return e[0];
 });
+// clang-format on
 
 // Waits until the page queues input, or `ms` pass.
+// clang-format off
 EM_ASYNC_JS(void, quilm_wait_input, (int ms), {
   if (Module.quilmInput && Module.quilmInput.length) return;
   await new Promise(function(resolve) {
-    var timer = setTimeout(
-        function() {
-          Module.quilmWake = null;
-          resolve();
-        },
-        ms);
+    var timer = setTimeout(function() {
+      Module.quilmWake = null;
+      resolve();
+    }, ms);
     Module.quilmWake = function() {
       clearTimeout(timer);
       Module.quilmWake = null;
@@ -60,32 +62,40 @@ EM_ASYNC_JS(void, quilm_wait_input, (int ms), {
     };
   });
 });
+// clang-format on
 
 // The size of the canvas in device pixels, as the page lays it out.
+// clang-format off
 EM_JS(void, quilm_canvas_size, (int* size), {
   var c = Module.canvas;
   HEAP32[size >> 2] = c ? c.width : 0;
   HEAP32[(size >> 2) + 1] = c ? c.height : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h), {
   var c = Module.canvas;
   if (!c || c.width != w || c.height != h) return;
   Module.quilmPictureHeight = picture_h;
   if (!Module.quilmContext) Module.quilmContext = c.getContext("2d", {alpha : false});
-  Module.quilmContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h),
-                                   0, 0);
+  Module.quilmContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), 0, 0);
   if (!Module.quilmFirstFrameMs) Module.quilmFirstFrameMs = performance.now();
 });
+// clang-format on
 
 // The speaker's new frequency (0: silent) from the instant `due_ms` on the page's clock.
+// clang-format off
 EM_JS(void, quilm_tone, (int hz, double due_ms), {
   if (Module.quilmTone) Module.quilmTone(hz, due_ms);
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, quilm_ended, (int status), {
   if (Module.quilmEnded) Module.quilmEnded(status);
 });
+// clang-format on
 
 // --- Keys ------------------------------------------------------------------------------------
 

@@ -14,19 +14,15 @@
 // Opens the storage, copies what it holds into /quilm, copies in the shipped themes the folder
 // lacks, and gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a
 // promise). 1 when the storage could be had.
+// The bodies of EM_JS are JavaScript, kept out of the C++ formatter.
+// clang-format off
 EM_ASYNC_JS(int, quilm_prepare_files, (), {
   var dir = "/quilm", STORE = "FILE_DATA";
-  try {
-    FS.mkdir(dir);
-  } catch (e) {
-  }
+  try { FS.mkdir(dir); } catch (e) {}
   var done = function(req) {
     return new Promise(function(resolve, reject) {
       req.onsuccess = function() { resolve(req.result); };
-      req.onerror = function(e) {
-        e.preventDefault();
-        reject(req.error);
-      };
+      req.onerror = function(e) { e.preventDefault(); reject(req.error); };
     });
   };
   var db = null;
@@ -35,8 +31,7 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     open.onupgradeneeded = function() {
       var store = open.result.objectStoreNames.contains(STORE) ? open.transaction.objectStore(STORE)
                                                                : open.result.createObjectStore(STORE);
-      if (!store.indexNames.contains("timestamp"))
-        store.createIndex("timestamp", "timestamp", {unique : false});
+      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique : false});
     };
     db = await done(open);
   } catch (e) {
@@ -70,9 +65,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
       if (name == "." || name == ".." || !ordinary(path)) return;
       var st = FS.stat(path);
       if (!FS.isFile(st.mode)) return;
-      if (files.seen[path] != = st.mtime.getTime() || (always && always.indexOf(path) >= 0))
-        changed.push(
-            {path : path, entry : {timestamp : st.mtime, mode : st.mode, contents : FS.readFile(path)}});
+      if (files.seen[path] !== st.mtime.getTime() || (always && always.indexOf(path) >= 0))
+        changed.push({path : path, entry : {timestamp : st.mtime, mode : st.mode, contents : FS.readFile(path)}});
     });
     if (!changed.length) return Promise.resolve();
     return new Promise(function(resolve) {
@@ -102,8 +96,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
       var keys = await done(asked_keys), values = await done(asked_values);
       keys.forEach(function(path, i) {
         var entry = values[i];
-        if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry &&
-            entry.contents && FS.isFile(entry.mode))
+        if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry && entry.contents &&
+            FS.isFile(entry.mode))
           put_local(path, entry);
       });
     } catch (e) {
@@ -124,14 +118,18 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
   if (copied) files.queue();
   return db ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, quilm_save_files, (), {
   if (Module.quilmFiles) Module.quilmFiles.queue();
 });
+// clang-format on
 
 // Waits at most `ms` for the Web Lock of `name` (a path in the folder), then reads that file
 // afresh from the storage. 1 when the lock is held. A browser without Web Locks (a page not
 // served from a secure origin) goes on without one.
+// clang-format off
 EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
   var files = Module.quilmFiles;
   if (!files || files.release) return 0;
@@ -141,30 +139,27 @@ EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
   if (navigator.locks) {
     var got = await new Promise(function(resolve) {
       var abort = new AbortController();
-      var timer = setTimeout(
-          function() { abort.abort(); }, ms);
-      navigator.locks
-          .request(
-              "quilm " + path, {signal : abort.signal},
-              function() {
-                clearTimeout(timer);
-                return new Promise(function(release) {
-                  files.release = release;
-                  resolve(true);
-                });
-              })
-          .catch(function() { resolve(false); });
+      var timer = setTimeout(function() { abort.abort(); }, ms);
+      navigator.locks.request("quilm " + path, {signal : abort.signal}, function() {
+        clearTimeout(timer);
+        return new Promise(function(release) {
+          files.release = release;
+          resolve(true);
+        });
+      }).catch(function() { resolve(false); });
     });
     if (!got) return 0;
   } else {
-    files.release = function(){};
+    files.release = function() {};
   }
   var entry = await files.get(path);
   if (entry && entry.contents && FS.isFile(entry.mode)) files.put_local(path, entry);
   return 1;
 });
+// clang-format on
 
 // Stores the files written under the lock (always `name`, if it is there), then gives it back.
+// clang-format off
 EM_ASYNC_JS(void, quilm_unlock_file, (const char* name), {
   var files = Module.quilmFiles;
   if (!files || !files.release) return;
@@ -175,6 +170,7 @@ EM_ASYNC_JS(void, quilm_unlock_file, (const char* name), {
   files.release = null;
   release();
 });
+// clang-format on
 
 namespace {
 char g_locked[4096];
