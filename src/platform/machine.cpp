@@ -101,20 +101,22 @@ void pace_for(std::int64_t us) {
   const std::int64_t now = c.host->now_ns();
   c.clock.advance(us, now);
   take_input();
+  if (c.active) c.quiet = false;
   frame_boundaries();
+  const std::int64_t ahead = c.clock.ahead_ns(now);
+  if (ahead <= 0) return;  // nothing to sleep off (a replay never has)
   // A screen drawn in the dark is not seen: no need to wait for it. Up to a limit, so that a wait
   // or a poll in the dark keeps its time and does not spin.
   if (screen_dark()) {
     if (c.dark_skipped_ns < pace::kDarkSkipNs) {
-      c.dark_skipped_ns += std::max<std::int64_t>(0, c.clock.ahead_ns(now));
+      c.dark_skipped_ns += ahead;
       c.clock.drop_lead(now);
       return;
     }
   } else {
     c.dark_skipped_ns = 0;
   }
-  if (c.active) c.quiet = false;
-  if (c.clock.ahead_ns(now) > (c.quiet ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
+  if (ahead > (c.quiet ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
 }
 
 // Something happened since the last empty poll: the idle count starts again.
