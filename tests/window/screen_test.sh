@@ -22,6 +22,7 @@ for tool in Xvfb xdotool xwininfo import convert openbox; do
   command -v $tool >/dev/null 2>&1 || { mode=set-up; fail "$tool is missing (scripts/deps.sh test installs it)"; }
 done
 printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$work/0PROVA.TVK"
+. "$(dirname "$0")/display.sh"
 
 # The colour of display pixel (x, y) in the last screenshot, as "r g b".
 colour() {
@@ -53,15 +54,7 @@ window_area() {  # where the window's inside is on the display, decorations left
 }
 
 for mode in bare openbox; do
-  n=70
-  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  Xvfb :$n -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=:$n
-  i=0
-  until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1
-  done
+  start_display 1366x768
   if [ $mode = openbox ]; then
     openbox >/dev/null 2>&1 &
     wm=$!

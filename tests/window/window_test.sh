@@ -21,16 +21,8 @@ done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
-# A display of our own.
-n=77
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:$n
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 100 ] && fail "Xvfb did not start"; sleep 0.1
-done
+. "$(dirname "$0")/display.sh"
+start_display 1600x1200
 
 # The player's folder, with a theme that sorts first and whose answer is "A".
 export XDG_DATA_HOME="$work/data"
