@@ -91,7 +91,7 @@ void frame_boundaries() {
   if (c.machine_us < c.next_frame_us) return;
   c.next_frame_us = (c.machine_us / pace::kFrameUs + 1) * pace::kFrameUs;
   if (!c.display_open || !c.host->wants_frames() || !c.presenter.sample(g_machine)) return;
-  if (c.quiet && c.clock.ahead_ns(c.host->now_ns()) >= pace::kMs) sleep_until_due();
+  if (c.clock.ahead_ns(c.host->now_ns()) >= pace::kMs && !screen_dark()) sleep_until_due();
   c.host->present(c.presenter.frame());
 }
 
