@@ -21,6 +21,9 @@ const KVTML = '<?xml version="1.0" encoding="UTF-8"?>\n<kvtml version="2.0"><inf
   "</translation></entry></entries></kvtml>\n";
 const KVTML_TVK = Array.from(Buffer.from("Prova KVTML\r\nA\r\nUna lletra, la primera.\r\n", "latin1"));
 const NAME = "Ñuñez", NAME_CP850 = [0xa5, 0x75, 0xa4, 0x65, 0x7a];
+// Large enough for the picture to be scaled by 2 or more: the smoothing between scaled pixels
+// then leaves the colours at their centres as the palette's (at 800 x 600 it blends them).
+const VIEWPORT = { width: 1300, height: 1040 };
 
 // Colours of the game's palette as the canvas shows them.
 const GREEN = [0, 146, 0], GREY = [154, 154, 154], PAPER = [227, 227, 227];
@@ -201,7 +204,7 @@ async function drop(page, name, text) {
 // on the screen predates ANA) enters BEA, after a third tab dropped a theme. The storage must
 // then hold both names and the theme, and a fourth tab must find them.
 async function twoTabs(browser, url, errors, shots) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const context = await browser.newContext({ viewport: VIEWPORT });
   try {
     const a = await openPage(context, url, errors);
     await drop(a, "A0PROVA.TVK", THEME);
@@ -238,7 +241,7 @@ async function main() {
   const browser = await chromium.launch({ executablePath: chromiumPath, args });
   const errors = [];
   try {
-    const page = await browser.newPage({ viewport: { width: 1300, height: 1040 } });
+    const page = await browser.newPage({ viewport: VIEWPORT });
     page.on("pageerror", (e) => errors.push(e.message));
     const cdp = await page.context().newCDPSession(page);
     const shots = [];
