@@ -22,7 +22,7 @@
            keyboard: "Jugar amb el teclat", "show-tried": "Marcar les lletres provades", mute: "Sense so",
            restart: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so. " +
                     "En canviar una opció, el joc torna a començar.",
-           drop: "Deixeu anar a la pàgina un fitxer .TVK, un vocabulari .kvtml o una llista de paraules .txt per afegir-hi un tema.",
+           drop: "Per afegir-hi un tema, deixeu anar a la pàgina un .TVK, un vocabulari .kvtml o una llista .txt.",
            added: "S’ha afegit el tema «%». El joc torna a començar…",
            bad: "Només s’hi poden afegir fitxers .TVK, vocabularis .kvtml i llistes de paraules .txt.",
            failed: "No s’ha pogut importar «%»: ",
@@ -31,7 +31,7 @@
            keyboard: "Jugar con el teclado", "show-tried": "Marcar las letras probadas", mute: "Sin sonido",
            restart: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
                     "poner el sonido. Al cambiar una opción, el juego vuelve a empezar.",
-           drop: "Suelte en la página un fichero .TVK, un vocabulario .kvtml o una lista de palabras .txt para añadir un tema.",
+           drop: "Para añadir un tema, suelte en la página un .TVK, un vocabulario .kvtml o una lista .txt.",
            added: "Se ha añadido el tema «%». El juego vuelve a empezar…",
            bad: "Solo se pueden añadir ficheros .TVK, vocabularios .kvtml y listas de palabras .txt.",
            failed: "No se ha podido importar «%»: ",
@@ -114,6 +114,7 @@
   });
   stage.addEventListener("pointerdown", function (e) {
     if (e.target.closest("#ended")) return;
+    panel.open = false;  // the screen is the player's again
     startSound();
     canvas.focus();
     var p = picturePoint(e);
