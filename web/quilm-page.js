@@ -132,7 +132,7 @@
   // Keys the browser keeps: reload, full screen, developer tools, and shortcuts with Meta.
   var BROWSER_KEYS = { F5: 1, F11: 1, F12: 1 };
   document.addEventListener("keydown", function (e) {
-    if (e.target.closest("header") || Module.quilmStatus !== undefined) return;
+    if ((e.target.closest && e.target.closest("header")) || Module.quilmStatus !== undefined) return;
     if (e.isComposing || e.key === "Process") return;
     startSound();
     if (e.altKey && e.key === "Enter") {
@@ -248,13 +248,13 @@
   }
   // The name a dropped theme file is saved under: its own, letters and all (the game shows it
   // in code page 850 as it shows a file's name on the desktop), composed as one character where
-  // a letter and its accent came apart; "_" for a path separator, a control character or a
-  // leading "." (a hidden file, which the game would not list), and in ".new-" (the name the
-  // storage leaves alone while a file is being written).
+  // a letter and its accent came apart; "_" for a path separator, a control character and the
+  // "." of ".new-" (the name the storage leaves alone while a file is being written), and before
+  // a leading "." (a hidden file, which the game would not list).
   function savedName(name) {
     if (name.normalize) name = name.normalize("NFC");
     if (name.toWellFormed) name = name.toWellFormed();
-    return name.replace(/[\/\\\x00-\x1f\x7f-\x9f]/g, "_").replace(/^\./, "_").replace(/\.new-/g, "_new-");
+    return name.replace(/[\/\\\x00-\x1f\x7f-\x9f]/g, "_").replace(/\.new-/g, "_new-").replace(/^\./, "_.");
   }
   // The name and bytes to save for a dropped file, or a reason why there are none.
   function themeOf(f, buf) {

@@ -292,18 +292,21 @@ async function browserLanguage(browser, url, errors, titles) {
 }
 
 // Theme files whose names are not ASCII, dropped in a fresh browser: each is stored under its
-// own name (its accent composed with its letter; "_" for a path separator and a control
-// character) and the chooser shows the letters as the desktop does, in code page 850.
+// own name (its accent composed with its letter; "_" for a path separator, a control character
+// and the "." of ".new-", and before a leading ".") and the chooser shows the letters as the
+// desktop does, in code page 850.
 async function droppedNames(browser, url, errors, shots) {
   const context = await browser.newContext(CASTILIAN);
   try {
     const page = await openPage(context, url, errors);
     // "PÁJAROS" with the accent apart from its letter, as some systems give names.
-    await drop(page, [["PAJAROS.TVK", THEME], ["PA\u0301JAROS.TVK", THEME], ["ruta/amb\u0007control.tvk", THEME]]);
+    await drop(page, [["PAJAROS.TVK", THEME], ["PA\u0301JAROS.TVK", THEME], ["ruta/amb\u0007control.tvk", THEME],
+                      [".oculta.TVK", THEME], ["x.new-y.tvk", THEME]]);
     await titleScreen(page);
     const stored = await storedNames(page);
-    assert.deepEqual(stored.filter((n) => /jaros|ruta/i.test(n)).sort(),
-                     ["/quilm/PAJAROS.TVK", "/quilm/PÁJAROS.TVK", "/quilm/ruta_amb_control.tvk"]);
+    assert.deepEqual(stored.filter((n) => /jaros|ruta|oculta|new-/i.test(n)).sort(),
+                     ["/quilm/PAJAROS.TVK", "/quilm/PÁJAROS.TVK", "/quilm/_.oculta.TVK", "/quilm/ruta_amb_control.tvk",
+                      "/quilm/x_new-y.tvk"]);
     assert.deepEqual(await storedFile(page, "/quilm/PÁJAROS.TVK"), cp850(THEME));
     // The chooser's order: the names' bytes, upper-cased a to z (Á, B5 in code page 850, after
     // every ASCII letter, as U+00C1 is here).
@@ -311,8 +314,8 @@ async function droppedNames(browser, url, errors, shots) {
       .sort((x, y) => (x < y ? -1 : 1));
     const at1 = themes.indexOf("PAJAROS");
     assert.deepEqual(themes.slice(at1, at1 + 3), ["PAJAROS", "PÁJAROS", "RUTA_AMB_CONTROL"]);
-    const fields = await chooserFields(page, at1 + 3);
-    assert.equal(new Set(fields).size, at1 + 3, "a theme for each name");
+    const fields = await chooserFields(page, themes.length);
+    assert.equal(new Set(fields).size, themes.length, "the chooser lists every theme file");
     const plain = fields[at1], accented = fields[at1 + 1], at = origin(plain);
     assert.deepEqual(origin(accented), [at[0], at[1]], "two names of seven letters in one place");
     for (const col of [0, 2, 3, 4, 5, 6])
