@@ -1,5 +1,6 @@
 // The page's side of Quilm: the screen's size, the player's mouse and keys queued for the
-// program, the speaker through Web Audio, the language, dropped theme files and the end.
+// program, the speaker through Web Audio, the language, the comforts, dropped theme files and
+// the end.
 "use strict";
 
 (function () {
@@ -9,18 +10,28 @@
   var note = document.getElementById("note");
   var KEY = "quilm-language";
 
-  // --- Language: "CAT" is Catalan, anything else Castilian, as on the command line ---
-  var language = "CAS";
-  try { language = localStorage.getItem(KEY) === "CAT" ? "CAT" : "CAS"; } catch (e) {}
+  // --- Language: "CAT" is Catalan, anything else Castilian, as on the command line. The
+  // player's choice is kept; until there is one, the browser's first language decides ---
+  function stored(key) { try { return localStorage.getItem(key); } catch (e) { return null; } }
+  function store(key, value) { try { localStorage.setItem(key, value); } catch (e) {} }
+  var first = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+  var language = stored(KEY);
+  if (language !== "CAT" && language !== "CAS") language = /^ca(-|_|$)/i.test(first) ? "CAT" : "CAS";
   var TEXTS = {
-    CAT: { language: "Llengua", full: "Pantalla completa",
-           drop: "Deixeu anar a la pàgina un fitxer .TVK, un vocabulari .kvtml o una llista de paraules .txt per afegir-hi un tema.",
+    CAT: { language: "Llengua", full: "Pantalla completa", settings: "Opcions",
+           keyboard: "Jugar amb el teclat", "show-tried": "Marcar les lletres provades", mute: "Sense so",
+           restart: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so. " +
+                    "En canviar una opció, el joc torna a començar.",
+           drop: "Per afegir-hi un tema, deixeu anar a la pàgina un .TVK, un vocabulari .kvtml o una llista .txt.",
            added: "S’ha afegit el tema «%». El joc torna a començar…",
            bad: "Només s’hi poden afegir fitxers .TVK, vocabularis .kvtml i llistes de paraules .txt.",
            failed: "No s’ha pogut importar «%»: ",
            ended: "El programa ha acabat.", again: "Tornar a jugar" },
-    CAS: { language: "Idioma", full: "Pantalla completa",
-           drop: "Suelte en la página un fichero .TVK, un vocabulario .kvtml o una lista de palabras .txt para añadir un tema.",
+    CAS: { language: "Idioma", full: "Pantalla completa", settings: "Opciones",
+           keyboard: "Jugar con el teclado", "show-tried": "Marcar las letras probadas", mute: "Sin sonido",
+           restart: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
+                    "poner el sonido. Al cambiar una opción, el juego vuelve a empezar.",
+           drop: "Para añadir un tema, suelte en la página un .TVK, un vocabulario .kvtml o una lista .txt.",
            added: "Se ha añadido el tema «%». El juego vuelve a empezar…",
            bad: "Solo se pueden añadir ficheros .TVK, vocabularios .kvtml y listas de palabras .txt.",
            failed: "No se ha podido importar «%»: ",
@@ -31,9 +42,30 @@
   select.value = language;
   document.querySelectorAll("[data-text]").forEach(function (el) { el.textContent = texts[el.dataset.text]; });
   select.addEventListener("change", function () {
-    try { localStorage.setItem(KEY, select.value); } catch (e) {}
+    store(KEY, select.value);
     location.reload();
   });
+
+  // --- The comforts, each off until the player turns it on here: kept in the browser and given
+  // to the program as its command-line options; a change starts the game again ---
+  var COMFORTS = ["keyboard", "show-tried", "mute"];
+  var options = [];
+  var panel = document.getElementById("settings");
+  COMFORTS.forEach(function (name) {
+    var box = document.getElementById(name);
+    box.checked = stored("quilm-" + name) === "yes";
+    if (box.checked) options.push("--" + name);
+    box.addEventListener("change", function () {
+      store("quilm-" + name, box.checked ? "yes" : "no");
+      try { sessionStorage.setItem("quilm-settings-open", "1"); } catch (e) {}
+      location.reload();
+    });
+  });
+  // The panel stays open across the restart that a change makes.
+  try {
+    if (sessionStorage.getItem("quilm-settings-open")) panel.open = true;
+    sessionStorage.removeItem("quilm-settings-open");
+  } catch (e) {}
 
   // --- The screen: the largest 4:3 area; the program scales its picture into every device pixel ---
   function layout() {
@@ -82,6 +114,7 @@
   });
   stage.addEventListener("pointerdown", function (e) {
     if (e.target.closest("#ended")) return;
+    panel.open = false;  // the screen is the player's again
     startSound();
     canvas.focus();
     var p = picturePoint(e);
@@ -99,7 +132,7 @@
   // Keys the browser keeps: reload, full screen, developer tools, and shortcuts with Meta.
   var BROWSER_KEYS = { F5: 1, F11: 1, F12: 1 };
   document.addEventListener("keydown", function (e) {
-    if (e.target === select || Module.quilmStatus !== undefined) return;
+    if ((e.target.closest && e.target.closest("header")) || Module.quilmStatus !== undefined) return;
     if (e.isComposing || e.key === "Process") return;
     startSound();
     if (e.altKey && e.key === "Enter") {
@@ -213,10 +246,20 @@
     return { status: status, name: cString(Module._quilm_importat_nom()),
              report: cString(Module._quilm_importat_informe()), bytes: Module.HEAPU8.slice(p, p + size) };
   }
+  // The name a dropped theme file is saved under: its own, letters and all (the game shows it
+  // in code page 850 as it shows a file's name on the desktop), composed as one character where
+  // a letter and its accent came apart; "_" for a path separator, a control character and the
+  // "." of ".new-" (the name the storage leaves alone while a file is being written), and before
+  // a leading "." (a hidden file, which the game would not list).
+  function savedName(name) {
+    if (name.normalize) name = name.normalize("NFC");
+    if (name.toWellFormed) name = name.toWellFormed();
+    return name.replace(/[\/\\\x00-\x1f\x7f-\x9f]/g, "_").replace(/\.new-/g, "_new-").replace(/^\./, "_.");
+  }
   // The name and bytes to save for a dropped file, or a reason why there are none.
   function themeOf(f, buf) {
     var bytes = new Uint8Array(buf), kind = kindOf(f.name);
-    if (kind === "tvk") return { name: f.name.replace(/[^A-Za-z0-9_.-]/g, "_"), bytes: bytes };
+    if (kind === "tvk") return { name: savedName(f.name), bytes: bytes };
     if (bytes.length > MAX_BYTES) return { failed: "> 16 MiB" };
     var type = 1;
     if (kind === "kvtml") {
@@ -256,7 +299,7 @@
 
   window.Module = {
     canvas: canvas,
-    arguments: language === "CAT" ? ["CAT"] : [],
+    arguments: (language === "CAT" ? ["CAT"] : []).concat(options),
     quilmInput: input,
     quilmTone: function (f, dueMs) {
       hz = f;

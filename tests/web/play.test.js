@@ -3,7 +3,10 @@
 // of fame, ends the program, then switches the language (the page reloads), finds the theme, the
 // language and the name kept by the browser, and wins a game of the imported vocabulary, the
 // chooser's second theme. Then two tabs of one browser play at once: both names are kept, and a
-// theme a third tab dropped meanwhile stays in the storage.
+// theme a third tab dropped meanwhile stays in the storage. Browsers whose first language is
+// Catalan start in Catalan, others in Castilian, until the player chooses; dropped themes whose
+// names are not ASCII are listed with their letters; the settings panel's comforts are kept and
+// reach the program (typed letters, tried keys shown, no sound).
 // Usage: node tests/web/play.test.js <site folder>   (the folder scripts/web.sh builds)
 "use strict";
 const assert = require("node:assert/strict");
@@ -21,10 +24,15 @@ const KVTML = '<?xml version="1.0" encoding="UTF-8"?>\n<kvtml version="2.0"><inf
   "</translation></entry></entries></kvtml>\n";
 const KVTML_TVK = Array.from(Buffer.from("Prova KVTML\r\nA\r\nUna lletra, la primera.\r\n", "latin1"));
 const NAME = "Ñuñez", NAME_CP850 = [0xa5, 0x75, 0xa4, 0x65, 0x7a];
+// Large enough for the picture to be scaled by 2 or more: the smoothing between scaled pixels
+// then leaves the colours at their centres as the palette's (at 800 x 600 it blends them).
+const VIEWPORT = { width: 1300, height: 1040 };
+const CASTILIAN = { viewport: VIEWPORT, locale: "es-ES" };
 
 // Colours of the game's palette as the canvas shows them.
 const GREEN = [0, 146, 0], GREY = [154, 154, 154], PAPER = [227, 227, 227];
 const RED = [227, 0, 0], BLUE = [0, 0, 227], BLACK = [0, 0, 0];
+const DARK_GREY = [89, 89, 89];
 
 function step(text) { console.log(`web: ${text}`); }
 
@@ -79,6 +87,16 @@ function ink(r) {
   return out.join(" ");
 }
 
+// The title's letters: what differs from the blues of the background (whose speckles are drawn
+// at random).
+async function title(page) {
+  const r = await region(page, 150, 10, 340, 50), out = [];
+  for (let i = 0; i < r.data.length; i += 4)
+    if (r.data[i] || r.data[i + 1] || (r.data[i + 2] !== 154 && r.data[i + 2] !== 227))
+      out.push(`${(i / 4) % r.w},${Math.floor(i / 4 / r.w)}:${r.data[i]},${r.data[i + 1]},${r.data[i + 2]}`);
+  return out.join(" ");
+}
+
 // A row of the table showing nothing but the name's cursor, "_" at its start.
 function cursorAlone(r) {
   const dots = ink(r).split(" ").filter(Boolean).map((d) => d.split(/[,:]/).map(Number));
@@ -122,7 +140,8 @@ async function titleScreen(page) {
 }
 
 // From the title screen to the name entry of the hall of fame; returns the row being entered.
-async function winOneGame(page, shots) {
+// `play` gives the letter A (a click unless told); `muted`: the program was started with --mute.
+async function winOneGame(page, shots, { play = (page) => click(page, 27, 407), muted = false } = {}) {
   await page.keyboard.press("Space");
   await until("the board", async () =>
     count(await region(page, 270, 190, 80, 10), PAPER) === 0 &&
@@ -130,7 +149,7 @@ async function winOneGame(page, shots) {
   const before = await region(page, 300, 200, 40, 34);
   assert.equal(count(before, RED), 0, "the answer is hidden before the click");
   await page.waitForTimeout(300);
-  await click(page, 27, 407);  // the letter A
+  await play(page);
   const letter = await until("the revealed letter", async () => {
     const r = await region(page, 300, 200, 40, 34);
     return count(r, RED) >= 30 && count(r, BLACK) >= 60 && r;
@@ -139,7 +158,8 @@ async function winOneGame(page, shots) {
   // The right letter's tune: the first key started Web Audio, and the tones were scheduled on it.
   const sound = await page.evaluate(() => [Module.quilmAudio && Module.quilmAudio.state, Module.quilmScheduled]);
   assert.equal(sound[0], "running", "the sound started with the player's first key");
-  assert.ok(sound[1] > 0, "the tune went to Web Audio");
+  if (muted) assert.ok(!sound[1], "no tone with the sound off");
+  else assert.ok(sound[1] > 0, "the tune went to Web Audio");
   await until("the end-of-game panel", async () => count(await region(page, 200, 452, 240, 12), BLUE) === 2880);
   await keyAway(page);
   await page.keyboard.press("Space");
@@ -186,30 +206,195 @@ async function openPage(context, url, errors) {
   return page;
 }
 
-async function drop(page, name, text) {
+// Drops files, [[name, text] ...], on the page at once; the page starts again.
+async function drop(page, files) {
   const reloaded = page.waitForEvent("load");
-  await page.evaluate(([name, text]) => {
+  await page.evaluate((files) => {
     const dt = new DataTransfer();
-    dt.items.add(new File([text], name));
+    for (const [name, text] of files) dt.items.add(new File([text], name));
     document.getElementById("stage").dispatchEvent(new DragEvent("drop", { dataTransfer: dt, bubbles: true, cancelable: true }));
-  }, [name, text]);
+  }, files);
   await reloaded;
   await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+}
+
+// The names of the files in the browser's storage.
+async function storedNames(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open("/quilm");
+    open.onsuccess = () => {
+      const keys = open.result.transaction("FILE_DATA", "readonly").objectStore("FILE_DATA").getAllKeys();
+      keys.onsuccess = () => resolve(keys.result);
+    };
+  }));
+}
+
+// The themes' names as the chooser shows them, each as the ink of its field, stepping through
+// `n` themes with the selector's up arrow.
+async function chooserFields(page, n) {
+  const FIELD = [262, 184, 106, 18], fields = [ink(await region(page, ...FIELD))];
+  while (fields.length < n) {
+    await click(page, 387, 194);
+    fields.push(await until("the next theme in the chooser", async () => {
+      const f = ink(await region(page, ...FIELD));
+      return f !== fields[fields.length - 1] && f;
+    }));
+  }
+  await keyAway(page);
+  return fields;
+}
+
+// The 8 x 8 cell of the chooser's text (the font of the field) at column `col` of a field's ink,
+// as rows of "#" and "."; `origin` is the text's top left corner.
+function cell(field, origin, col) {
+  const rows = Array.from({ length: 8 }, () => Array(8).fill("."));
+  for (const d of field.split(" ").filter(Boolean)) {
+    const [x, y] = d.split(/[,:]/).map(Number), cx = x - origin[0] - 8 * col, cy = y - origin[1];
+    if (cx >= 0 && cx < 8 && cy >= 0 && cy < 8) rows[cy][cx] = "#";
+  }
+  return rows.map((r) => r.join(""));
+}
+
+function origin(field) {
+  const dots = field.split(" ").filter(Boolean).map((d) => d.split(/[,:]/).map(Number));
+  return [Math.min(...dots.map((d) => d[0])), Math.min(...dots.map((d) => d[1]))];
+}
+
+// The page's language in a browser whose first language is `locale`, before any choice: the
+// page's own texts, the program's argument and the title on the screen (`titles`: the title's
+// ink in each language). Then the player's choice wins over the browser's language.
+async function browserLanguage(browser, url, errors, titles) {
+  for (const [locale, language] of [["ca", "CAT"], ["ca-ES", "CAT"], ["ca-ES-valencia", "CAT"], ["ca-AD", "CAT"],
+                                    ["es-ES", "CAS"], ["en-US", "CAS"], ["cs-CZ", "CAS"], ["fr-CA", "CAS"]]) {
+    const context = await browser.newContext({ viewport: VIEWPORT, locale });
+    try {
+      const page = await openPage(context, url, errors);
+      await titleScreen(page);
+      const seen = await page.evaluate(() => [navigator.languages[0], document.getElementById("language").value,
+                                              document.documentElement.lang, Module.arguments.join(" ")]);
+      assert.deepEqual(seen, [locale, language, language === "CAT" ? "ca" : "es", language === "CAT" ? "CAT" : ""],
+                       `a browser in ${locale}`);
+      assert.ok(await title(page) === titles[language], `the title in ${locale}`);
+      if (locale !== "ca-ES" && locale !== "en-US") continue;
+      const other = language === "CAT" ? "CAS" : "CAT", again = page.waitForEvent("load");
+      await page.selectOption("#language", other);
+      await again;
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+      await titleScreen(page);
+      assert.equal(await page.evaluate(() => document.getElementById("language").value), other,
+                   `in ${locale}, the player's choice is kept`);
+      assert.ok(await title(page) === titles[other], `in ${locale}, the title of the language chosen`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// Theme files whose names are not ASCII, dropped in a fresh browser: each is stored under its
+// own name (its accent composed with its letter; "_" for a path separator, a control character
+// and the "." of ".new-", and before a leading ".") and the chooser shows the letters as the
+// desktop does, in code page 850.
+async function droppedNames(browser, url, errors, shots) {
+  const context = await browser.newContext(CASTILIAN);
+  try {
+    const page = await openPage(context, url, errors);
+    // "PÁJAROS" with the accent apart from its letter, as some systems give names.
+    await drop(page, [["PAJAROS.TVK", THEME], ["PA\u0301JAROS.TVK", THEME], ["ruta/amb\u0007control.tvk", THEME],
+                      [".oculta.TVK", THEME], ["x.new-y.tvk", THEME]]);
+    await titleScreen(page);
+    const stored = await storedNames(page);
+    assert.deepEqual(stored.filter((n) => /jaros|ruta|oculta|new-/i.test(n)).sort(),
+                     ["/quilm/PAJAROS.TVK", "/quilm/PÁJAROS.TVK", "/quilm/_.oculta.TVK", "/quilm/ruta_amb_control.tvk",
+                      "/quilm/x_new-y.tvk"]);
+    assert.deepEqual(await storedFile(page, "/quilm/PÁJAROS.TVK"), cp850(THEME));
+    // The chooser's order: the names' bytes, upper-cased a to z (Á, B5 in code page 850, after
+    // every ASCII letter, as U+00C1 is here).
+    const themes = stored.filter((n) => /\.tvk$/i.test(n)).map((n) => n.slice(7, -4).replace(/[a-z]/g, (c) => c.toUpperCase()))
+      .sort((x, y) => (x < y ? -1 : 1));
+    const at1 = themes.indexOf("PAJAROS");
+    assert.deepEqual(themes.slice(at1, at1 + 3), ["PAJAROS", "PÁJAROS", "RUTA_AMB_CONTROL"]);
+    const fields = await chooserFields(page, themes.length);
+    assert.equal(new Set(fields).size, themes.length, "the chooser lists every theme file");
+    const plain = fields[at1], accented = fields[at1 + 1], at = origin(plain);
+    assert.deepEqual(origin(accented), [at[0], at[1]], "two names of seven letters in one place");
+    for (const col of [0, 2, 3, 4, 5, 6])
+      assert.deepEqual(cell(accented, at, col), cell(plain, at, col), `letter ${col + 1} of PÁJAROS`);
+    const a = cell(plain, at, 1), á = cell(accented, at, 1);
+    // The 8 x 8 font's Á: its A two rows lower, under an accent.
+    assert.deepEqual(á.slice(2, 7), a.slice(0, 5), "Á: an A ...");
+    assert.ok(á[0].includes("#") && á[1].includes("#") && !á[1].startsWith("#"), "... under an accent");
+    assert.ok(!á.slice(0, 7).every((r) => r === "........"), "not the _ of P_JAROS");
+    shots.push(["chooser's Á", á.join("").split("#").length - 1]);
+  } finally {
+    await context.close();
+  }
+}
+
+// The settings panel: a comfort turned on restarts the game with its option, and is kept after a
+// reload. With keyboard play a typed letter is a click; with tried letters shown a wrong letter's
+// key stays pressed; with the sound off no tone reaches Web Audio.
+async function settingsPanel(browser, url, errors, shots) {
+  const context = await browser.newContext(CASTILIAN);
+  try {
+    const page = await openPage(context, url, errors);
+    await drop(page, [["A0PROVA.TVK", THEME]]);
+    const state = () => page.evaluate(() => [document.getElementById("settings").open,
+      ...["keyboard", "show-tried", "mute"].map((n) => document.getElementById(n).checked), Module.arguments.join(" ")]);
+    assert.deepEqual(await state(), [false, false, false, false, ""], "every comfort off at first");
+    const turnOn = async (name) => {
+      const reloaded = page.waitForEvent("load");
+      if (!(await page.locator("#settings").evaluate((d) => d.open))) await page.click("#settings summary");
+      await page.click(`#${name}`);
+      await reloaded;
+      await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    };
+    step("settings: keyboard play and tried letters shown");
+    await turnOn("keyboard");
+    assert.deepEqual(await state(), [true, true, false, false, "--keyboard"], "the panel stays open");
+    await turnOn("show-tried");
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    assert.deepEqual(await state(), [false, true, true, false, "--keyboard --show-tried"], "kept after a reload");
+    await titleScreen(page);
+    const KEY_B = [52, 387, 41, 41];  // inside the key's edges
+    const keyB = await region(page, ...KEY_B);
+    assert.ok(count(keyB, GREY) > 1000 && count(keyB, DARK_GREY) < 200, "the key B up, light grey");
+    await winOneGame(page, shots, {
+      play: async (page) => {
+        await page.keyboard.press("b");  // a wrong letter
+        const pressed = await until("the tried key B drawn pressed", async () => {
+          const r = await region(page, ...KEY_B);
+          return count(r, GREY) === 0 && count(r, DARK_GREY) > 1000 && count(r, PAPER) > 40 && r;
+        });
+        shots.push(["tried key B", count(pressed, PAPER)]);
+        await page.waitForTimeout(300);
+        await page.keyboard.press("a");
+      },
+    });
+    step("settings: sound off");
+    await turnOn("mute");
+    assert.deepEqual(await state(), [true, true, true, true, "--keyboard --show-tried --mute"]);
+    await titleScreen(page);
+    await winOneGame(page, shots, { play: (page) => page.keyboard.press("A"), muted: true });
+  } finally {
+    await context.close();
+  }
 }
 
 // Tabs A and B of one browser, both open before either plays: A enters ANA, then B (whose table
 // on the screen predates ANA) enters BEA, after a third tab dropped a theme. The storage must
 // then hold both names and the theme, and a fourth tab must find them.
 async function twoTabs(browser, url, errors, shots) {
-  const context = await browser.newContext({ viewport: { width: 1300, height: 1040 } });
+  const context = await browser.newContext(CASTILIAN);
   try {
     const a = await openPage(context, url, errors);
-    await drop(a, "A0PROVA.TVK", THEME);
+    await drop(a, [["A0PROVA.TVK", THEME]]);
     await titleScreen(a);
     const b = await openPage(context, url, errors);
     await titleScreen(b);
     const c = await openPage(context, url, errors);
-    await drop(c, "B0ALTRE.TVK", "Altre\r\nB\r\ny\r\n");
+    await drop(c, [["B0ALTRE.TVK", "Altre\r\nB\r\ny\r\n"]]);
     await c.close();
     for (const [page, name] of [[a, "ANA"], [b, "BEA"]]) {
       step(`tab ${name === "ANA" ? "A" : "B"} wins and enters ${name}`);
@@ -238,7 +423,7 @@ async function main() {
   const browser = await chromium.launch({ executablePath: chromiumPath, args });
   const errors = [];
   try {
-    const page = await browser.newPage({ viewport: { width: 1300, height: 1040 } });
+    const page = await browser.newPage(CASTILIAN);
     page.on("pageerror", (e) => errors.push(e.message));
     const cdp = await page.context().newCDPSession(page);
     const shots = [];
@@ -262,7 +447,7 @@ async function main() {
     await reloaded;
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
     await titleScreen(page);
-    const titleCas = await region(page, 150, 10, 340, 50);
+    const titleCas = await title(page);
     assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAS");
     assert.deepEqual(await storedFile(page, "/quilm/A1KVTML.TVK"), KVTML_TVK,
                      "the vocabulary is saved as a theme in code page 850 with CR LF");
@@ -300,7 +485,8 @@ async function main() {
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
     await titleScreen(page);
     assert.equal(await page.evaluate(() => document.documentElement.lang), "ca");
-    assert.ok(ink(await region(page, 150, 10, 340, 50)) !== ink(titleCas), "LLETRES, not LETRAS");
+    const titleCat = await title(page);
+    assert.ok(titleCat !== titleCas, "LLETRES, not LETRAS");
     step("choosing the second theme, the imported vocabulary, whose one answer is A");
     const field = ink(await region(page, 262, 184, 106, 18));
     await click(page, 387, 194);  // the selector's up arrow
@@ -325,6 +511,13 @@ async function main() {
 
     step("two tabs at once");
     await twoTabs(browser, url, errors, shots);
+
+    step("the browser's language, before the player chooses");
+    await browserLanguage(browser, url, errors, { CAT: titleCat, CAS: titleCas });
+    step("dropped themes whose names are not ASCII");
+    await droppedNames(browser, url, errors, shots);
+    step("the settings panel");
+    await settingsPanel(browser, url, errors, shots);
 
     assert.deepEqual(errors, [], "no errors on the page");
     for (const [what, n] of shots) step(`checked ${what} (${n} pixels of its colour)`);
