@@ -65,13 +65,16 @@ void span(int x1, int x2, int y, int c) {
   x2 = std::min(x2, machine::kWidth - 1);
   if (x1 > x2) return;
   g_touched += x2 - x1 + 1;
-  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
+  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
   const auto b = static_cast<std::uint8_t>(c & 15);
-  for (int x = x1; x <= x2; ++x)
-    if (p[x] != b) {
-      p[x] = b;
-      g_changed = true;
-    }
+  // Whether anything changes, then one fill: both loops run a word at a time.
+  if (!g_changed) {
+    unsigned diff = 0;
+    for (std::size_t i = 0; i < n; ++i) diff |= p[i] ^ b;
+    g_changed = diff != 0;
+  }
+  std::memset(p, b, n);
 }
 
 void fill_rect(int l, int t, int r, int b, int c) {
