@@ -43,7 +43,7 @@ inline constexpr std::int64_t kDarkSkipNs = 300 * kMs;
 inline constexpr std::int64_t kFrameUs = 16'667;
 // While the program only polls (the clock it reads not changing), the lead may grow to this:
 // about ten wake-ups a second. A changed frame waits for its own time, input drops the lead.
-inline constexpr std::int64_t kQuietLeadNs = 100 * kMs;
+inline constexpr std::int64_t kQuietLeadNs = 250 * kMs;
 }  // namespace pace
 
 namespace input_rules {
