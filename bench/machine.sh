@@ -15,6 +15,9 @@
 #       the same game after a sound (4 s after a right letter; peak memory VmHWM here),
 #       the waiting screen after a sound ("press a key" at the game's end, 4 s after its last
 #       letter, by when the voice has been closed).
+#  3. the latency a closed voice adds to a tone: bench/voice_open.c opens SDL's audio device against
+#     the same sound server 20 times, as the window does after a silence (goal: under a frame,
+#     16.7 ms).
 # Usage: bench/machine.sh [build dir]   (default build/; installs xvfb, xdotool, pulseaudio if missing)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +28,7 @@ work=$(mktemp -d)
 . "$root/bench/desktop.sh"
 trap bench_cleanup EXIT
 trap 'exit 130' INT TERM
-bench_install xvfb xdotool pulseaudio pulseaudio-utils dbus libx11-dev libxext-dev gcc imagemagick
+bench_install xvfb xdotool pulseaudio pulseaudio-utils dbus libx11-dev libxext-dev libsdl2-dev gcc imagemagick
 
 # stats FILE FIELD FORMAT [SCALE]: "median (min-max)" of FIELD=value over the lines of FILE.
 stats() {
@@ -111,3 +114,11 @@ echo "  waiting screen after a sound, program + sound server: $(stats "$work/bot
 echo "  game with the clock running after a sound: goal <= 0.1 % and <= 10 wake-ups/s"
 echo "  peak memory (VmHWM), in a game after a sound (MiB): $(stats $w a2_hwm_kib %.1f 1024)   goal <= 16"
 echo "  launch -> first non-black (ms): $(stats $w nonblack_ms %.0f)"
+
+# --- 3. Opening the voice ---
+cc -O2 -o "$work/voice_open" "$root/bench/voice_open.c" $(sdl2-config --cflags --libs)
+"$work/voice_open" 20 > "$work/voice.out"
+echo
+echo "opening the voice ($(sed -n '1s/ .*//p' "$work/voice.out"), 20 times, ms; goal < 16.7):"
+echo "  SDL_InitSubSystem + SDL_OpenAudioDevice: $(stats "$work/voice.out" open_ms %.2f)"
+echo "  to the device's first callback:          $(stats "$work/voice.out" first_callback_ms %.2f)"
