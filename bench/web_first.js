@@ -3,6 +3,8 @@
 // (the title screen's fade showing), both when the frame is put (putImageData) and at the next
 // animation frame after it (when the browser paints it). Each run loads the page in a fresh
 // browser context (empty cache) of one headless chromium; one warm-up run, then BENCH_RUNS (7).
+// Where the time goes: the end of the HTML's download, the start and end of compiling the
+// program (WebAssembly.instantiateStreaming), the browser's storage opened (indexedDB.open).
 // Usage: node bench/web_first.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
 // npm ci in tests/web, whose playwright-core drives Debian's chromium)
 "use strict";
@@ -18,6 +20,18 @@ const runs = Number(process.env.BENCH_RUNS || 7);
 function watch() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.__quilmStart = {};
+  const mark = (k) => { window.__quilmStart[k] = performance.now(); };
+  const streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = function (...a) {
+    mark("compile");
+    return streaming.apply(WebAssembly, a).then((r) => { mark("compiled"); return r; });
+  };
+  const open = indexedDB.open.bind(indexedDB);
+  indexedDB.open = function (...a) {
+    const r = open(...a);
+    r.addEventListener("success", () => mark("storage"));
+    return r;
+  };
   CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
     const r = put.call(this, img, ...rest);
     const s = window.__quilmStart, t = performance.now();
@@ -49,7 +63,7 @@ function stats(values) {
     if (m) resolve(m[0]);
   }));
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox"] });
-  const got = { first: [], nonblack: [], painted: [] };
+  const got = { html: [], compile: [], compiled: [], storage: [], first: [], nonblack: [], painted: [] };
   try {
     for (let r = 0; r <= runs; ++r) {
       const context = await browser.newContext();
@@ -57,7 +71,8 @@ function stats(values) {
       await page.addInitScript(watch);
       await page.goto(url);
       await page.waitForFunction(() => window.__quilmStart.painted !== undefined, null, { timeout: 10000 });
-      const s = await page.evaluate(() => window.__quilmStart);
+      const s = await page.evaluate(() => Object.assign(
+        { html: performance.getEntriesByType("navigation")[0].responseEnd }, window.__quilmStart));
       await context.close();
       if (r === 0) continue;  // the warm-up
       for (const k of Object.keys(got)) got[k].push(s[k]);
@@ -67,6 +82,10 @@ function stats(values) {
     server.kill();
   }
   console.log(`page, ${runs} loads (median (min-max), ms from the navigation's start):`);
+  console.log(`  the HTML downloaded:                ${stats(got.html)}`);
+  console.log(`  the program's compiling begins:     ${stats(got.compile)}`);
+  console.log(`  ... and ends:                       ${stats(got.compiled)}`);
+  console.log(`  the browser's storage opened:       ${stats(got.storage)}`);
   console.log(`  first frame put on the canvas:      ${stats(got.first)}`);
   console.log(`  first non-black frame put:          ${stats(got.nonblack)}   goal <= 60`);
   console.log(`  the animation frame after it:       ${stats(got.painted)}`);
