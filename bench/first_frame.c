@@ -1,18 +1,28 @@
 /* Launches one program on an X display and measures it as a player meets it: launch to window
  * mapped, launch to first non-black pixel, CPU over an idle span, peak memory.
  *
- * Usage: first_frame [-s SETTLE_S] [-i IDLE_S] [-p PRESENT_FILE] [-o SHOT.ppm] -- PROGRAM [ARGS...]
+ * Usage: first_frame [-s SETTLE_S] [-i IDLE_S] [-p PRESENT_FILE] [-o SHOT.ppm] [-S SERVER_PID]
+ *                    [-w WAIT_S] [-a ACTION]... -- PROGRAM [ARGS...]
  * (-o keeps the first non-black frame seen, to check what was judged shown)
+ * -S: a sound server's process, whose CPU over each span is given too (srv_pct).
+ * -a: after the first span, for each ACTION in turn: runs it with sh -c (FF_PID: the program's
+ *     process, FF_WINDOW: its window's id, DISPLAY as given), waits WAIT_S (default 4) and measures
+ *     another span of IDLE_S; its fields are printed with the prefix aN_ (N from 1).
  * Prints one line of key=value pairs (times in ms, CPU in % of one core, memory in KiB):
  *   map_ms      launch -> a top-level window of at least 100 x 100 is viewable
  *   nonblack_ms launch -> that window's pixels on screen are not all black (root must be black:
  *               run Xvfb with -br)
+ *   half_ms     launch -> the first look whose mean brightness is at least half that of the
+ *               picture at SETTLE_S
  *   settled_ms  launch -> the window's last change before SETTLE_S, if it then stayed unchanged for
  *               a second (the start-up picture complete); -1 if it still changed
  *   present_ms  launch -> first SDL_UpdateWindowSurface, if first_frame_shim.so was preloaded and
  *               wrote PRESENT_FILE (CLOCK_MONOTONIC ns); -1 otherwise
  *   cpu_pct     utime + stime of the launched process from SETTLE_S to SETTLE_S + IDLE_S after launch
  *   run_pct     the same span from the scheduler's runtime of its threads, in ns (finer)
+ *   wake_s      context switches a second over the span, voluntary and involuntary, summed over
+ *               its threads (/proc/PID/task/TID/status; a thread that ended meanwhile is missed)
+ *   srv_pct     with -S: the sound server's runtime over the span, in % of one core
  *   threads     its threads at the end
  *   hwm_kib     VmHWM of the launched process at the end
  *   kids, kids_hwm_kib, kids_cpu_pct  the same summed over its descendants (helpers it spawned)
@@ -89,6 +99,8 @@ static const XImage* last_img;  // the last look, kept for -o
 static int last_w, last_h;
 
 /* A digest of the window's area of the screen, and whether it holds a pixel that is not black. */
+static double last_mean;  // mean brightness of the last look, 0..255
+
 static unsigned long long look_at(Display* d, Window root, const XWindowAttributes* a, int* nonblack) {
   static XImage* img;
   static XShmSegmentInfo shm;
@@ -117,13 +129,16 @@ static unsigned long long look_at(Display* d, Window root, const XWindowAttribut
   if (!XShmGetImage(d, root, img, a->x < 0 ? 0 : a->x, a->y < 0 ? 0 : a->y, AllPlanes)) return 0;
   unsigned long long hash = 1469598103934665603ULL ^ (unsigned)w ^ ((unsigned long long)h << 20);
   unsigned any = 0;
+  unsigned long long sum = 0;
   for (int y = 0; y < h; ++y) {
     const unsigned* row = (const unsigned*)(img->data + (size_t)y * img->bytes_per_line);
     for (int x = 0; x < w; ++x) {
       any |= row[x] & 0xFFFFFF;
+      sum += ((row[x] >> 16) & 255) * 2 + ((row[x] >> 8) & 255) * 5 + (row[x] & 255);  // luma, roughly
       hash = (hash ^ (row[x] & 0xFFFFFF)) * 1099511628211ULL;
     }
   }
+  last_mean = (double)sum / 8 / ((double)w * h);
   *nonblack = any != 0;
   last_img = img, last_w = w, last_h = h;
   return hash;
@@ -188,6 +203,64 @@ static long long runtime_since(int pid, const int* tids0, const long long* ns0, 
   return sum;
 }
 
+static long proc_hwm(int pid);
+
+/* Context switches (voluntary + involuntary) of each thread of pid now alive. */
+static int thread_switches(int pid, int* tids, long long* sw, int max) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/task", pid);
+  DIR* dir = opendir(path);
+  struct dirent* e;
+  int n = 0;
+  while (dir && (e = readdir(dir)) && n < max) {
+    int tid = atoi(e->d_name);
+    if (tid <= 0) continue;
+    char p2[96], line[256];
+    snprintf(p2, sizeof p2, "/proc/%d/task/%d/status", pid, tid);
+    FILE* f = fopen(p2, "r");
+    long long v, total = 0;
+    if (!f) continue;
+    while (fgets(line, sizeof line, f))
+      if (sscanf(line, "voluntary_ctxt_switches: %lld", &v) == 1 || sscanf(line, "nonvoluntary_ctxt_switches: %lld", &v) == 1)
+        total += v;
+    fclose(f);
+    tids[n] = tid, sw[n++] = total;
+  }
+  if (dir) closedir(dir);
+  return n;
+}
+
+static long long switches_since(int pid, const int* tids0, const long long* sw0, int n0) {
+  int tids[1024];
+  long long sw[1024], sum = 0;
+  int n = thread_switches(pid, tids, sw, 1024);
+  for (int i = 0; i < n; ++i) {
+    long long before = 0;
+    for (int j = 0; j < n0; ++j)
+      if (tids0[j] == tids[i]) before = sw0[j];
+    sum += sw[i] - before;
+  }
+  return sum;
+}
+
+/* One span of idle_s: the program's runtime, context switches and peak memory, and the sound
+ * server's runtime; printed as PREFIXrun_pct= ... */
+static void measure_span(int pid, int server, double idle_s, const char* prefix) {
+  static int tids0[1024], stids0[1024], wtids0[1024];
+  static long long ns0[1024], sns0[1024], sw0[1024];
+  int n0 = thread_runtimes(pid, tids0, ns0, 1024);
+  int w0 = thread_switches(pid, wtids0, sw0, 1024);
+  int s0 = server > 0 ? thread_runtimes(server, stids0, sns0, 1024) : 0;
+  double m0 = now_ms();
+  sleep_ms(idle_s * 1000);
+  long long run_ns = runtime_since(pid, tids0, ns0, n0);
+  long long sw = switches_since(pid, wtids0, sw0, w0);
+  long long srv_ns = server > 0 ? runtime_since(server, stids0, sns0, s0) : -1;
+  double span_s = (now_ms() - m0) / 1000;
+  printf(" %srun_pct=%.4f %swake_s=%.1f %ssrv_pct=%.4f %shwm_kib=%ld", prefix, run_ns / 1e7 / span_s, prefix,
+         sw / span_s, prefix, srv_ns < 0 ? -1.0 : srv_ns / 1e7 / span_s, prefix, proc_hwm(pid));
+}
+
 static int proc_ppid(int pid) {
   char buf[2048];
   const char* p = proc_stat(pid, buf, sizeof buf);
@@ -232,9 +305,15 @@ static int descendants(int root_pid, int* kids, int max) {
 int main(int argc, char** argv) {
   double settle_s = 4, idle_s = 10;
   const char* present_file = NULL;
+  const char* actions[16];
+  int n_actions = 0, server = 0;
+  double wait_s = 4;
   int opt;
-  while ((opt = getopt(argc, argv, "+s:i:p:o:")) != -1) {
+  while ((opt = getopt(argc, argv, "+s:i:p:o:S:w:a:")) != -1) {
     if (opt == 's') settle_s = atof(optarg);
+    else if (opt == 'S') server = atoi(optarg);
+    else if (opt == 'w') wait_s = atof(optarg);
+    else if (opt == 'a' && n_actions < 16) actions[n_actions++] = optarg;
     else if (opt == 'i') idle_s = atof(optarg);
     else if (opt == 'p') present_file = optarg;
     else if (opt == 'o') shot_file = optarg;
@@ -266,14 +345,19 @@ int main(int argc, char** argv) {
   /* Until the settle point: watch the window appear, show something, and stop changing. */
   double map_ms = -1, nonblack_ms = -1, change_ms = -1;
   unsigned long long last = 0;
+  static double look_t[100000], look_mean[100000];
+  int looks = 0;
+  Window win = None;
   while (now_ms() - t0 < settle_s * 1000) {
     XWindowAttributes a = {0};
     Window w = find_window(d, root, &a);
     if (w != None) {
       if (map_ms < 0) map_ms = now_ms() - t0;
+      win = w;
       int nonblack;
       unsigned long long hash = look_at(d, root, &a, &nonblack);
       double t = now_ms() - t0;  // when this look was taken
+      if (looks < 100000) look_t[looks] = t, look_mean[looks++] = last_mean;
       if (nonblack && nonblack_ms < 0) nonblack_ms = t, save_ppm(last_img, last_w, last_h);
       if (hash != last) change_ms = t, last = hash;
     }
@@ -285,6 +369,12 @@ int main(int argc, char** argv) {
   }
   /* Settled: the last change, if nothing changed in the second before the settle point. */
   double settled_ms = change_ms >= 0 && settle_s * 1000 - change_ms >= 1000 ? change_ms : -1;
+  double half_ms = -1;
+  for (int i = 0; i < looks && looks > 0 && look_mean[looks - 1] > 0; ++i)
+    if (look_mean[i] >= look_mean[looks - 1] / 2) {
+      half_ms = look_t[i];
+      break;
+    }
 
   double present_ms = -1;
   if (present_file) {
@@ -298,14 +388,18 @@ int main(int argc, char** argv) {
   int nk = descendants(pid, kids, 256);
   long long kt0[256];
   for (int i = 0; i < nk; ++i) kt0[i] = proc_ticks(kids[i]);
-  int tids0[1024];
-  long long ns0[1024];
+  int tids0[1024], wtids0[1024], stids0[1024];
+  long long ns0[1024], sw0[1024], sns0[1024];
   int n0 = thread_runtimes(pid, tids0, ns0, 1024);
+  int w0 = thread_switches(pid, wtids0, sw0, 1024);
+  int s0 = server > 0 ? thread_runtimes(server, stids0, sns0, 1024) : 0;
   long long c0 = proc_ticks(pid);
   double m0 = now_ms();
   sleep_ms(idle_s * 1000);
   long long c1 = proc_ticks(pid);
   long long run_ns = runtime_since(pid, tids0, ns0, n0);
+  long long sw = switches_since(pid, wtids0, sw0, w0);
+  long long srv_ns = server > 0 ? runtime_since(server, stids0, sns0, s0) : -1;
   double span_s = (now_ms() - m0) / 1000;
   int threads = thread_runtimes(pid, tids0, ns0, 1024);
   long hwm = proc_hwm(pid);
@@ -319,6 +413,35 @@ int main(int argc, char** argv) {
   }
   int alive = waitpid(pid, NULL, WNOHANG) == 0;
   double tick = (double)sysconf(_SC_CLK_TCK);
+  printf("map_ms=%.1f nonblack_ms=%.1f half_ms=%.1f settled_ms=%.1f present_ms=%.1f cpu_pct=%.2f run_pct=%.4f "
+         "wake_s=%.1f srv_pct=%.4f threads=%d hwm_kib=%ld kids=%d kids_hwm_kib=%ld kids_cpu_pct=%.2f alive=%d",
+         map_ms, nonblack_ms, half_ms, settled_ms, present_ms, alive ? (c1 - c0) / tick / span_s * 100 : -1.0,
+         alive ? run_ns / 1e7 / span_s : -1.0, alive ? sw / span_s : -1.0,
+         srv_ns < 0 ? -1.0 : srv_ns / 1e7 / span_s, threads, hwm, nk, kids_hwm,
+         kids_ticks / tick / span_s * 100, alive);
+  fflush(stdout);
+
+  /* The actions, each followed by a span of its own. */
+  char env_pid[32], env_win[32];
+  snprintf(env_pid, sizeof env_pid, "%d", (int)pid);
+  snprintf(env_win, sizeof env_win, "%lu", (unsigned long)win);
+  setenv("FF_PID", env_pid, 1);
+  setenv("FF_WINDOW", env_win, 1);
+  for (int i = 0; i < n_actions && alive; ++i) {
+    char cmd[4096];
+    snprintf(cmd, sizeof cmd, "(%s) 1>&2", actions[i]);  // its output stays off our one line
+    int rc = system(cmd);
+    char prefix[16];
+    snprintf(prefix, sizeof prefix, "a%d_", i + 1);
+    sleep_ms(wait_s * 1000);
+    alive = waitpid(pid, NULL, WNOHANG) == 0;
+    if (rc != 0 || !alive) {
+      printf(" %sfailed=1", prefix);
+      break;
+    }
+    measure_span(pid, server, idle_s, prefix);
+    fflush(stdout);
+  }
 
   /* End what we started: the process group, then any descendant that left it. */
   nk = descendants(pid, kids, 256);
@@ -329,11 +452,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < nk; ++i) kill(kids[i], SIGKILL);
   waitpid(pid, NULL, 0);
 
-  printf("map_ms=%.1f nonblack_ms=%.1f settled_ms=%.1f present_ms=%.1f cpu_pct=%.2f run_pct=%.3f threads=%d "
-         "hwm_kib=%ld kids=%d kids_hwm_kib=%ld kids_cpu_pct=%.2f alive=%d\n",
-         map_ms, nonblack_ms, settled_ms, present_ms, alive ? (c1 - c0) / tick / span_s * 100 : -1.0,
-         alive ? run_ns / 1e7 / span_s : -1.0, threads, hwm, nk, kids_hwm,
-         kids_ticks / tick / span_s * 100, alive);
+  printf("\n");
   XCloseDisplay(d);
   return 0;
 }

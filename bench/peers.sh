@@ -1,112 +1,116 @@
 #!/bin/sh
 # Measures, by hand, the window build of Quilm side by side with the programs a player might run
-# instead, all in the same run and the same way, each on a fresh Xvfb (1600 x 1200, black root):
-#   Quilm          its title screen, waiting for a key or a click
-#   KHangMan       KDE's hangman (Debian package khangman), on its opening page
-#   DOSBox         Debian's dosbox with default settings, running SPIN.COM: a DOS program of two
-#                  bytes (jmp to itself) that busy-waits as the old game did while it waited
-# Figures (bench/first_frame.c takes them; medians of 3 runs after one warm-up run each):
-#   launch -> window mapped, -> first non-black picture, -> picture complete (no change for 1 s),
-#   Quilm only: -> first frame presented (SDL_UpdateWindowSurface, through a preloaded shim);
-#   CPU used from 5 s to 15 s after launch, in % of one core: utime + stime of the launched process
-#   (10 ms ticks) and the scheduler's runtime of its threads (ns);
-#   peak memory (VmHWM of the launched process; helpers it spawned are counted apart).
+# instead and with two floors, in the same run and the same way, each on a fresh Xvfb (1600 x 1200,
+# black root, no window manager), all with one desktop session (bench/desktop.sh: a home, a
+# session D-Bus, a PulseAudio server with a null sink, SDL_AUDIODRIVER=pulseaudio):
+#   quilm          Quilm, one theme of one answer (B C)
+#   khangman       KDE's hangman (Debian khangman), its default Qt Quick renderer (OpenGL, here
+#                  Mesa's software rasteriser, as Xvfb has no GPU)
+#   khangman-sw    the same with Qt Quick's software renderer (QT_QUICK_BACKEND=software, Qt 5)
+#   dosbox         Debian's dosbox, default settings, running SPIN.COM: a DOS program of two bytes
+#                  (jmp to itself) that busy-waits as the old game did while it waited
+#   floor-sdl      bench/floor_sdl.c: an SDL 2 window filled once, waiting for events; a key
+#                  opens the audio device, sounds 200 ms and closes it
+#   floor-x11      bench/floor_x11.c: a plain X11 window, waiting for events
+# Each run (bench/first_frame.c) takes: launch -> window mapped, -> first non-black, -> half
+# brightness, -> picture complete (no change for 1 s before SETTLE s); then spans of IDLE s each:
+# CPU of the program's threads, their wake-ups a second and the sound server's CPU:
+#   wait     the opening screen, SETTLE s after launch, before any sound
+#   clock    a game with its clock running, before a sound: Quilm Enter; KHangMan its Play button
+#            (the game's countdown runs)
+#   sound    the same game, WAIT s after a right letter with its sound (Quilm B, KHangMan E); the
+#            SDL floor: WAIT s after its 200 ms tone; peak memory here
+#   after    a waiting screen after a sound: Quilm's "press a key" at the end of the game (C);
+#            KHangMan paused (its Pause button)
+# Medians with min-max of BENCH_RUNS runs (5 unless told), after one warm-up run of each (its
+# caches, KHangMan's configuration).
 # Usage: bench/peers.sh [build dir]    (default build/; run scripts/build.sh first)
-# Installs khangman, dosbox and the QML module KHangMan needs with apt-get if they are missing
-# (needs root or sudo; KHangMan pulls in much of KDE).
+# Installs what it needs with apt-get if missing (root or sudo; KHangMan pulls in much of KDE).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$root/build}" && pwd)/quilm
 [ -x "$bin" ] || { echo "no $bin: build it first (sh scripts/build.sh)" >&2; exit 1; }
-runs=3
-settle=5
-idle=10
-
-# --- Peers and tools, installed once ---
-missing=
-for pkg in khangman dosbox qml-module-org-kde-newstuff xvfb x11-utils dbus libx11-dev libxext-dev gcc; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $pkg"
-done
-if [ -n "$missing" ]; then
-  echo "installing:$missing"
-  if [ "$(id -u)" = 0 ]; then apt-get install -y $missing
-  elif command -v sudo >/dev/null; then sudo apt-get install -y $missing
-  else echo "need root or sudo to install:$missing" >&2; exit 1; fi
-fi
-
+runs=${BENCH_RUNS:-5}
+settle=5 idle=5 wait=5
 work=$(mktemp -d)
-xvfb=
-dbus=
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  [ -n "$dbus" ] && kill "$dbus" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$root/bench/desktop.sh"
+trap bench_cleanup EXIT
 trap 'exit 130' INT TERM
+bench_install khangman dosbox qml-module-org-kde-newstuff xvfb x11-utils xdotool dbus pulseaudio \
+  pulseaudio-utils libx11-dev libxext-dev libsdl2-dev gcc
 
 cc -O2 -o "$work/first_frame" "$root/bench/first_frame.c" -lX11 -lXext
 cc -O2 -shared -fPIC -o "$work/first_frame_shim.so" "$root/bench/first_frame_shim.c" -ldl
-
-# One desktop session for all: a home (configurations and caches stay from the warm-up run on),
-# a runtime folder and a session bus, as a player's desktop has.
-mkdir -p "$work/home" "$work/run" "$work/quilm" "$work/dos/c" "$work/out"
-chmod 700 "$work/run"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" SDL_AUDIODRIVER=dummy
-dbus-daemon --session --fork --print-address=1 --print-pid=1 > "$work/dbus"
-DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$work/dbus")
-dbus=$(sed -n 2p "$work/dbus")
-export DBUS_SESSION_BUS_ADDRESS
-
-cp "$root"/themes/*.TVK "$work/quilm/"
+cc -O2 -o "$work/floor_sdl" "$root/bench/floor_sdl.c" $(sdl2-config --cflags --libs)
+cc -O2 -o "$work/floor_x11" "$root/bench/floor_x11.c" -lX11
+bench_session
+mkdir -p "$work/quilm" "$work/dos/c" "$work/out"
+printf 'Prova\r\nBC\r\nx\r\n' > "$work/quilm/PROVA.TVK"
 printf '\353\376' > "$work/dos/c/SPIN.COM"   # EB FE: jmp $
 : > "$work/dos/empty.conf"
 
-# run NAME DIR COMMAND...: one measurement on a fresh X server, appended to $work/out/NAME.
+# The actions: Quilm's picture is shown at twice its size (B at (72, 407), C at (117, 407)).
+# KHangMan's window is at the top left; Play and Pause are its first button, at (20, 20).
+focus='xdotool windowfocus --sync $FF_WINDOW'
+click() { echo "xdotool mousemove --window \$FF_WINDOW $1 $2 click 1"; }
+
+# run NAME DIR [ACTION]... -- COMMAND...: one measurement on a fresh X server, appended to $work/out/NAME.
 run() {
   name=$1 dir=$2
   shift 2
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  i=0
-  while [ ! -s "$work/display" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done
-  line=$(cd "$dir" && DISPLAY=:$(cat "$work/display") FIRST_FRAME_FILE="$work/present" \
-    "$work/first_frame" -s $settle -i $idle -p "$work/present" -- "$@" 2>>"$work/out/$name.log" </dev/null) ||
-    line="failed"
-  kill "$xvfb" 2>/dev/null || true
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=
+  acts=
+  while [ "$1" != -- ]; do acts="$acts$1
+"; shift; done
+  shift
+  bench_xvfb
+  line=$(cd "$dir" && printf '%s' "$acts" | {
+    set -- -s $settle -i $idle -w $wait -S "$pulse" -p "$work/present"
+    while IFS= read -r a; do [ -n "$a" ] && set -- "$@" -a "$a"; done
+    FIRST_FRAME_FILE="$work/present" "$work/first_frame" "$@" -- sh -c "exec $cmd" 2>>"$work/out/$name.log" </dev/null
+  }) || line="failed"
+  bench_xvfb_end
   echo "  $name: $line"
   echo "$line" >> "$work/out/$name"
 }
 
 each_program() {
-  run quilm "$work/quilm" env LD_PRELOAD="$work/first_frame_shim.so" "$bin"
-  run khangman "$work/home" khangman
-  run dosbox "$work/dos" dosbox -conf "$work/dos/empty.conf" -noconsole \
-    -c "mount c $work/dos/c" -c "c:" -c "SPIN.COM"
+  cmd="env LD_PRELOAD=$work/first_frame_shim.so $bin"
+  run quilm "$work/quilm" "$focus key Return" "$(click 144 814)" "$(click 234 814)" --
+  cmd="khangman"
+  run khangman "$work/home" "$(click 20 20)" "$focus key e" "$(click 20 20)" --
+  cmd="env QT_QUICK_BACKEND=software khangman"
+  run khangman-sw "$work/home" "$(click 20 20)" "$focus key e" "$(click 20 20)" --
+  cmd="dosbox -conf $work/dos/empty.conf -noconsole -c 'mount c $work/dos/c' -c c: -c SPIN.COM"
+  run dosbox "$work/dos" --
+  cmd="$work/floor_sdl"
+  run floor-sdl "$work/home" true "$focus key space" --
+  cmd="$work/floor_x11"
+  run floor-x11 "$work/home" --
 }
+names="quilm khangman khangman-sw dosbox floor-sdl floor-x11"
 
 echo "warm-up run (not counted):"
 each_program
-for n in quilm khangman dosbox; do : > "$work/out/$n"; done
+for n in $names; do : > "$work/out/$n"; done
 r=1
-while [ $r -le $runs ]; do
+while [ $r -le "$runs" ]; do
   echo "run $r of $runs:"
   each_program
   r=$((r + 1))
 done
 
-# median NAME FIELD FORMAT [SCALE]: the median of FIELD over the runs; "-" where there is none.
-median() {
+# stat NAME FIELD FORMAT [SCALE]: "median (min-max)" over the runs; "-" where there is none.
+stat() {
   tr ' ' '\n' < "$work/out/$1" | sed -n "s/^$2=//p" | sort -g | awk -v f="$3" -v s="${4:-1}" '
-    { v[NR] = $1 } END { m = v[int((NR + 1) / 2)]; if (NR == 0 || m < 0) print "-"; else printf f "\n", m / s }'
+    $1 >= 0 { v[++n] = $1 / s } END {
+      if (n == 0) { print "-"; exit }
+      m = n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+      printf f " (" f "-" f ")\n", m, v[1], v[n] }'
 }
-
 row() {  # row LABEL FIELD FORMAT [SCALE]
-  printf '%-40s %10s %10s %10s\n' "$1" "$(median quilm "$2" "$3" "${4:-1}")" \
-    "$(median khangman "$2" "$3" "${4:-1}")" "$(median dosbox "$2" "$3" "${4:-1}")"
+  printf '| %s |' "$1"
+  for n in $names; do printf ' %s |' "$(stat "$n" "$2" "$3" "${4:-1}")"; done
+  echo
 }
 
 echo
@@ -114,37 +118,33 @@ echo "machine: $(nproc) CPUs, $(sed -n 's/^model name\t*: //p' /proc/cpuinfo | h
   "$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)," \
   "Debian $(cat /etc/debian_version), kernel $(uname -r)"
 echo "versions: khangman $(dpkg-query -W -f='${Version}' khangman), dosbox $(dpkg-query -W -f='${Version}' dosbox)," \
-  "libsdl2 $(dpkg-query -W -f='${Version}' libsdl2-2.0-0), xvfb $(dpkg-query -W -f='${Version}' xvfb)"
-echo "load average at the end: $(cut -d" " -f1-3 /proc/loadavg) (other work on the machine slows start-up figures)"
-echo "medians of $runs runs; each run: launch, watch the X display until ${settle} s, CPU from ${settle} s to $((settle + idle)) s"
+  "libsdl2 $(dpkg-query -W -f='${Version}' libsdl2-2.0-0), xvfb $(dpkg-query -W -f='${Version}' xvfb)," \
+  "pulseaudio $(dpkg-query -W -f='${Version}' pulseaudio), qt $(dpkg-query -W -f='${Version}' libqt5core5a)"
+echo "load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"
+echo "medians (min-max) of $runs runs; spans of $idle s; CPU in % of one core"
 echo
-printf '%-40s %10s %10s %10s\n' "" "Quilm" "KHangMan" "DOSBox"
+printf '| |'; for n in $names; do printf ' %s |' "$n"; done; echo
+printf '|---|'; for n in $names; do printf -- '---:|'; done; echo
 row "launch -> window mapped (ms)" map_ms %.0f
 row "launch -> first frame presented (ms)" present_ms %.0f
-row "launch -> first non-black picture (ms)" nonblack_ms %.0f
+row "launch -> first non-black (ms)" nonblack_ms %.0f
+row "launch -> half brightness (ms)" half_ms %.0f
 row "launch -> picture complete (ms)" settled_ms %.0f
-row "CPU while waiting, ticks (% of a core)" cpu_pct %.2f
-row "CPU while waiting, ns (% of a core)" run_pct %.3f
-row "peak memory, main process (MiB)" hwm_kib %.1f 1024
-row "threads of the main process" threads %.0f
-row "helper processes spawned" kids %.0f
-row "peak memory of the helpers (MiB)" kids_hwm_kib %.1f 1024
-echo
-echo "goals for Quilm: first frame < 150 ms, idle CPU < 1 % of a core, peak memory < 40 MiB, each better than every peer"
-# verdict LABEL FIELD PEER_FIELD GOAL SCALE: Quilm's median against its goal ("-": none) and the best
-# peer's median of PEER_FIELD (their first frame seen is their first non-black one).
-verdict() {
-  q=$(median quilm "$2" %.3f "$5") k=$(median khangman "$3" %.3f "$5") d=$(median dosbox "$3" %.3f "$5")
-  echo "$1 $q $4 $k $d" | awk '{
-    best = "-"; for (i = 4; i <= 5; ++i) if ($i != "-" && (best == "-" || $i + 0 < best + 0)) best = $i
-    goal = $3 == "-" ? "no goal" : ($2 + 0 < $3 + 0 ? "goal < " $3 " met" : "goal < " $3 " MISSED")
-    printf "  %-26s %9s  %-18s best peer %9s: %s\n", $1, $2, goal ";", best, $2 + 0 < best + 0 ? "better" : "NOT better" }'
-}
-verdict window_mapped_ms map_ms map_ms - 1
-verdict first_frame_presented_ms present_ms nonblack_ms 150 1
-verdict first_non-black_ms nonblack_ms nonblack_ms 150 1
-verdict idle_CPU_% run_pct run_pct 1 1
-verdict peak_memory_MiB hwm_kib hwm_kib 40 1024
-for n in khangman dosbox quilm; do
-  if grep -q failed "$work/out/$n"; then echo "  $n: some runs failed; its messages:"; tail -n 20 "$work/out/$n.log"; fi
+row "wait: program CPU (%)" run_pct %.4f
+row "wait: wake-ups/s" wake_s %.1f
+row "wait: sound server CPU (%)" srv_pct %.4f
+row "clock: program CPU (%)" a1_run_pct %.4f
+row "clock: wake-ups/s" a1_wake_s %.1f
+row "clock: sound server CPU (%)" a1_srv_pct %.4f
+row "sound: program CPU (%)" a2_run_pct %.4f
+row "sound: wake-ups/s" a2_wake_s %.1f
+row "sound: sound server CPU (%)" a2_srv_pct %.4f
+row "after: program CPU (%)" a3_run_pct %.4f
+row "after: wake-ups/s" a3_wake_s %.1f
+row "after: sound server CPU (%)" a3_srv_pct %.4f
+row "peak memory after a sound (MiB)" a2_hwm_kib %.1f 1024
+row "peak memory on the opening screen (MiB)" hwm_kib %.1f 1024
+row "threads" threads %.0f
+for n in $names; do
+  if grep -q failed "$work/out/$n"; then echo "$n: some runs failed; its messages:"; tail -n 20 "$work/out/$n.log"; fi
 done

@@ -42,8 +42,9 @@ inline constexpr std::int64_t kDarkSkipNs = 300 * kMs;
 // The display's frames: about 60 a second of machine time.
 inline constexpr std::int64_t kFrameUs = 16'667;
 // While the program only polls (the clock it reads not changing), the lead may grow to this:
-// about ten wake-ups a second. A changed frame waits for its own time, input drops the lead.
-inline constexpr std::int64_t kQuietLeadNs = 100 * kMs;
+// four wake-ups a second (with the changed frames, six or seven for a game whose clock runs).
+// A changed frame waits for its own time, input drops the lead.
+inline constexpr std::int64_t kQuietLeadNs = 250 * kMs;
 }  // namespace pace
 
 namespace input_rules {

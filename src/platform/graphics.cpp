@@ -65,13 +65,16 @@ void span(int x1, int x2, int y, int c) {
   x2 = std::min(x2, machine::kWidth - 1);
   if (x1 > x2) return;
   g_touched += x2 - x1 + 1;
-  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
+  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
   const auto b = static_cast<std::uint8_t>(c & 15);
-  for (int x = x1; x <= x2; ++x)
-    if (p[x] != b) {
-      p[x] = b;
-      g_changed = true;
-    }
+  // Whether anything changes, then one fill: both loops run a word at a time.
+  if (!g_changed) {
+    unsigned diff = 0;
+    for (std::size_t i = 0; i < n; ++i) diff |= p[i] ^ b;
+    g_changed = diff != 0;
+  }
+  std::memset(p, b, n);
 }
 
 void fill_rect(int l, int t, int r, int b, int c) {
@@ -88,6 +91,10 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const bool mostly_horizontal = dx >= dy;
   const int reach = thickness == THICK_WIDTH ? 1 : 0;
+  if (dy == 0) {  // the same pixels as below, a row at a time (every frame's top and bottom)
+    for (int o = -reach; o <= reach; ++o) span(std::min(x1, x2), std::max(x1, x2), y1 + o, c);
+    return;
+  }
   for (int o = -reach; o <= reach; ++o) {
     const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
     int x = x1, y = y1;
@@ -653,14 +660,20 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   const unsigned rb = row_bytes(w);
   std::memset(data, 0, static_cast<std::size_t>(rb) * h);
   std::int64_t read = 0;
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      const int x = left + c, y = top + r;
-      if (x < 0 || x >= machine::kWidth || y < 0 || y >= video().height) continue;
-      ++read;
-      const auto px = static_cast<std::uint8_t>(getpixel(x, y) & 15);
-      data[static_cast<std::size_t>(r) * rb + c / 2] |= (c & 1) ? px : static_cast<std::uint8_t>(px << 4);
+  const auto& v = video();
+  // The columns of the box on the screen; outside it the bitmap stays 0.
+  const int c0 = std::max(0, -left), c1 = std::min(w, machine::kWidth - left);
+  for (int r = 0; r < h && c0 < c1; ++r) {
+    const int y = top + r;
+    if (y < 0 || y >= v.height) continue;
+    const std::uint8_t* line = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+    std::uint8_t* row = data + static_cast<std::size_t>(r) * rb;
+    for (int c = c0; c < c1; ++c) {
+      const auto px = static_cast<std::uint8_t>(line[left + c] & 15);
+      row[c / 2] |= (c & 1) ? px : static_cast<std::uint8_t>(px << 4);
     }
+    read += c1 - c0;
+  }
   if (read > 0) machine::spend_pixels(read);
 }
 
@@ -671,13 +684,19 @@ void putimage(int left, int top, const void* bitmap, int op) {
   const auto* data = in + kImageHeader;
   const unsigned rb = row_bytes(w);
   auto& v = video();
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      const int x = left + c, y = top + r;
-      if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) continue;
-      const std::uint8_t b = data[static_cast<std::size_t>(r) * rb + c / 2];
+  // A row at a time, within the screen's columns: the same pixels as plotting each.
+  const int c0 = std::max(0, -left), c1 = std::min(w, machine::kWidth - left);
+  for (int r = 0; r < h && c0 < c1; ++r) {
+    const int y = top + r;
+    if (y < 0 || y >= v.height) continue;
+    const std::uint8_t* in_row = data + static_cast<std::size_t>(r) * rb;
+    std::uint8_t* dst_row = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+    bool changed = false;
+    for (int c = c0; c < c1; ++c) {
+      const std::uint8_t b = in_row[c / 2];
       const int src = (c & 1) ? (b & 15) : (b >> 4);
-      const int dst = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+      std::uint8_t& p = dst_row[left + c];
+      const int dst = p;
       int out = src;
       switch (op) {
         case 1:
@@ -695,8 +714,13 @@ void putimage(int left, int top, const void* bitmap, int op) {
         default:
           break;  // copy
       }
-      plot(x, y, out);
+      const auto o = static_cast<std::uint8_t>(out & 15);
+      changed |= p != o;
+      p = o;
     }
+    if (changed) g_changed = true;
+    g_touched += c1 - c0;
+  }
   finish();
 }
 

@@ -145,7 +145,7 @@ TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
     }
   }
   EXPECT_NEAR((h->t - t0) / 1e9, 5.0, 0.15);
-  EXPECT_LE(h->waits.size() / 5.0, 12.0);  // about ten wake-ups a second
+  EXPECT_LE(h->waits.size() / 5.0, 10.0);  // at most ten wake-ups a second
 }
 
 TEST(CoreInput, TheRulesOfTheKeyboardAndTheMouse) {

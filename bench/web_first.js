@@ -1,0 +1,92 @@
+// Measures, by hand, the page's start: from the navigation's start (performance.timeOrigin) to the
+// first frame the program puts on the canvas, and to the first one with a pixel that is not black
+// (the title screen's fade showing), both when the frame is put (putImageData) and at the next
+// animation frame after it (when the browser paints it). Each run loads the page in a fresh
+// browser context (empty cache) of one headless chromium; one warm-up run, then BENCH_RUNS (7).
+// Where the time goes: the end of the HTML's download, the start and end of compiling the
+// program (WebAssembly.instantiateStreaming), the browser's storage opened (indexedDB.open).
+// Usage: node bench/web_first.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
+// npm ci in tests/web, whose playwright-core drives Debian's chromium)
+"use strict";
+const { execFileSync, spawn } = require("node:child_process");
+const path = require("node:path");
+const { chromium } = require(path.join(__dirname, "../tests/web/node_modules/playwright-core"));
+
+const site = path.resolve(process.argv[2] || path.join(__dirname, "../build-web/site"));
+const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
+const runs = Number(process.env.BENCH_RUNS || 7);
+
+// In the page before its scripts: every frame put on a canvas is looked at.
+function watch() {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.__quilmStart = {};
+  const mark = (k) => { window.__quilmStart[k] = performance.now(); };
+  const streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = function (...a) {
+    mark("compile");
+    return streaming.apply(WebAssembly, a).then((r) => { mark("compiled"); return r; });
+  };
+  const open = indexedDB.open.bind(indexedDB);
+  indexedDB.open = function (...a) {
+    const r = open(...a);
+    r.addEventListener("success", () => mark("storage"));
+    return r;
+  };
+  CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
+    const r = put.call(this, img, ...rest);
+    const s = window.__quilmStart, t = performance.now();
+    if (s.first === undefined) s.first = t;
+    if (s.nonblack === undefined) {
+      const d = img.data;
+      for (let i = 0; i < d.length; i += 4)
+        if (d[i] | d[i + 1] | d[i + 2]) {
+          s.nonblack = t;
+          requestAnimationFrame(() => { s.painted = performance.now(); });
+          break;
+        }
+    }
+    return r;
+  };
+}
+
+function stats(values) {
+  const v = values.slice().sort((a, b) => a - b), n = v.length;
+  const m = n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return `${m.toFixed(1)} (${v[0].toFixed(1)}-${v[n - 1].toFixed(1)})`;
+}
+
+(async () => {
+  const server = spawn(process.execPath, [path.join(__dirname, "../web/serve.js"), site, "0"],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  const url = await new Promise((resolve) => server.stdout.on("data", (d) => {
+    const m = /http:\/\/localhost:\d+\//.exec(d.toString());
+    if (m) resolve(m[0]);
+  }));
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox"] });
+  const got = { html: [], compile: [], compiled: [], storage: [], first: [], nonblack: [], painted: [] };
+  try {
+    for (let r = 0; r <= runs; ++r) {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.addInitScript(watch);
+      await page.goto(url);
+      await page.waitForFunction(() => window.__quilmStart.painted !== undefined, null, { timeout: 10000 });
+      const s = await page.evaluate(() => Object.assign(
+        { html: performance.getEntriesByType("navigation")[0].responseEnd }, window.__quilmStart));
+      await context.close();
+      if (r === 0) continue;  // the warm-up
+      for (const k of Object.keys(got)) got[k].push(s[k]);
+    }
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(`page, ${runs} loads (median (min-max), ms from the navigation's start):`);
+  console.log(`  the HTML downloaded:                ${stats(got.html)}`);
+  console.log(`  the program's compiling begins:     ${stats(got.compile)}`);
+  console.log(`  ... and ends:                       ${stats(got.compiled)}`);
+  console.log(`  the browser's storage opened:       ${stats(got.storage)}`);
+  console.log(`  first frame put on the canvas:      ${stats(got.first)}`);
+  console.log(`  first non-black frame put:          ${stats(got.nonblack)}   goal <= 60`);
+  console.log(`  the animation frame after it:       ${stats(got.painted)}`);
+})();
