@@ -167,9 +167,37 @@ static long long proc_ticks(int pid) {  // utime + stime
   return (long long)(ut + st);
 }
 
-/* CPU time run by each thread of pid now alive (nanoseconds, /proc/PID/task/TID/schedstat):
- * fills tids[] and ns[], returns how many. Finer than utime + stime, which count 10 ms ticks. */
-static int thread_runtimes(int pid, int* tids, long long* ns, int max) {
+/* A count kept for each thread: read for thread tid of pid into *v; 0 when it cannot be read. */
+typedef int (*thread_reader)(int pid, int tid, long long* v);
+
+/* CPU time run (nanoseconds, /proc/PID/task/TID/schedstat): finer than utime + stime, which
+ * count 10 ms ticks. */
+static int read_runtime(int pid, int tid, long long* v) {
+  char path[96];
+  snprintf(path, sizeof path, "/proc/%d/task/%d/schedstat", pid, tid);
+  FILE* f = fopen(path, "r");
+  int ok = f && fscanf(f, "%lld", v) == 1;
+  if (f) fclose(f);
+  return ok;
+}
+
+/* Context switches, voluntary and involuntary (/proc/PID/task/TID/status). */
+static int read_switches(int pid, int tid, long long* v) {
+  char path[96], line[256];
+  snprintf(path, sizeof path, "/proc/%d/task/%d/status", pid, tid);
+  FILE* f = fopen(path, "r");
+  if (!f) return 0;
+  long long x;
+  *v = 0;
+  while (fgets(line, sizeof line, f))
+    if (sscanf(line, "voluntary_ctxt_switches: %lld", &x) == 1 || sscanf(line, "nonvoluntary_ctxt_switches: %lld", &x) == 1)
+      *v += x;
+  fclose(f);
+  return 1;
+}
+
+/* The count of each thread of pid now alive: fills tids[] and vals[], returns how many. */
+static int thread_counts(int pid, thread_reader read, int* tids, long long* vals, int max) {
   char path[64];
   snprintf(path, sizeof path, "/proc/%d/task", pid);
   DIR* dir = opendir(path);
@@ -177,71 +205,41 @@ static int thread_runtimes(int pid, int* tids, long long* ns, int max) {
   int n = 0;
   while (dir && (e = readdir(dir)) && n < max) {
     int tid = atoi(e->d_name);
-    if (tid <= 0) continue;
-    char p2[96];
-    snprintf(p2, sizeof p2, "/proc/%d/task/%d/schedstat", pid, tid);
-    FILE* f = fopen(p2, "r");
-    long long v;
-    if (f && fscanf(f, "%lld", &v) == 1) tids[n] = tid, ns[n++] = v;
-    if (f) fclose(f);
+    if (tid > 0 && read(pid, tid, &vals[n])) tids[n++] = tid;
   }
   if (dir) closedir(dir);
   return n;
 }
 
-/* Runtime over the span: threads alive at the end, less what each had run at the start. */
-static long long runtime_since(int pid, const int* tids0, const long long* ns0, int n0) {
+/* The count over a span: threads alive at the end, less what each had at the start. */
+static long long counts_since(int pid, thread_reader read, const int* tids0, const long long* vals0, int n0) {
   int tids[1024];
-  long long ns[1024], sum = 0;
-  int n = thread_runtimes(pid, tids, ns, 1024);
+  long long vals[1024], sum = 0;
+  int n = thread_counts(pid, read, tids, vals, 1024);
   for (int i = 0; i < n; ++i) {
     long long before = 0;
     for (int j = 0; j < n0; ++j)
-      if (tids0[j] == tids[i]) before = ns0[j];
-    sum += ns[i] - before;
+      if (tids0[j] == tids[i]) before = vals0[j];
+    sum += vals[i] - before;
   }
   return sum;
+}
+
+static int thread_runtimes(int pid, int* tids, long long* ns, int max) {
+  return thread_counts(pid, read_runtime, tids, ns, max);
+}
+static long long runtime_since(int pid, const int* tids0, const long long* ns0, int n0) {
+  return counts_since(pid, read_runtime, tids0, ns0, n0);
+}
+static int thread_switches(int pid, int* tids, long long* sw, int max) {
+  return thread_counts(pid, read_switches, tids, sw, max);
+}
+static long long switches_since(int pid, const int* tids0, const long long* sw0, int n0) {
+  return counts_since(pid, read_switches, tids0, sw0, n0);
 }
 
 static long proc_hwm(int pid);
 
-/* Context switches (voluntary + involuntary) of each thread of pid now alive. */
-static int thread_switches(int pid, int* tids, long long* sw, int max) {
-  char path[64];
-  snprintf(path, sizeof path, "/proc/%d/task", pid);
-  DIR* dir = opendir(path);
-  struct dirent* e;
-  int n = 0;
-  while (dir && (e = readdir(dir)) && n < max) {
-    int tid = atoi(e->d_name);
-    if (tid <= 0) continue;
-    char p2[96], line[256];
-    snprintf(p2, sizeof p2, "/proc/%d/task/%d/status", pid, tid);
-    FILE* f = fopen(p2, "r");
-    long long v, total = 0;
-    if (!f) continue;
-    while (fgets(line, sizeof line, f))
-      if (sscanf(line, "voluntary_ctxt_switches: %lld", &v) == 1 || sscanf(line, "nonvoluntary_ctxt_switches: %lld", &v) == 1)
-        total += v;
-    fclose(f);
-    tids[n] = tid, sw[n++] = total;
-  }
-  if (dir) closedir(dir);
-  return n;
-}
-
-static long long switches_since(int pid, const int* tids0, const long long* sw0, int n0) {
-  int tids[1024];
-  long long sw[1024], sum = 0;
-  int n = thread_switches(pid, tids, sw, 1024);
-  for (int i = 0; i < n; ++i) {
-    long long before = 0;
-    for (int j = 0; j < n0; ++j)
-      if (tids0[j] == tids[i]) before = sw0[j];
-    sum += sw[i] - before;
-  }
-  return sum;
-}
 
 /* One span of idle_s: the program's runtime, context switches and peak memory, and the sound
  * server's runtime; printed as PREFIXrun_pct= ... */

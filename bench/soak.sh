@@ -22,30 +22,9 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "soak: FAIL: $*"; failed=1; }
 
-# The theme: one answer of every consonant with A, E and O, the clue "x". Each game clicks the
-# 28 keys in order; O comes while consonants are hidden and brings up the vowel notice (closed
-# by the S that follows every click); after Z the consonants are all on the board and a second
-# click on O completes the answer. I and U are the only wrong letters, so the disc never fills.
-theme() { printf 'Soak\r\nABC\200DEFGHJKLMN\245OPQRSTVWXYZ\r\nx\r\n' > "$1/SOAK.TVK"; }
-
-# The moves of n games; the run ends on the title screen of the next game. Given a second
-# number k, game k ends with NO, which closes the program (status 1) with the rest unplayed.
-script() {
-  g=1
-  while [ "$g" -le "$1" ]; do
-    echo "wait 1500"; echo "key 13"; echo "wait 500"       # the title screen, then a key
-    for y in 407 452; do                                   # the two rows of letter keys
-      c=0
-      while [ $c -lt 14 ]; do echo "click $((27 + 45 * c)) $y"; echo "key 83"; echo "wait 2500"; c=$((c + 1)); done
-    done
-    echo "click 117 452"; echo "wait 2500"                 # O again: the answer is complete
-    echo "key 13"; echo "wait 3000"                        # the end panel
-    echo "key 13"; echo "wait 3000"                        # the name entry, when the score entered
-    if [ "$g" -eq "${2:-0}" ]; then echo "click 595 451"; else echo "click 522 451"; fi  # NO, SI
-    echo "wait 1000"
-    g=$((g + 1))
-  done
-}
+. "$root/bench/games.sh"
+theme() { won_theme "$1/SOAK.TVK" Soak; }
+script() { won_games "$@"; }
 
 # LETRAS as every game leaves it: ten records of a 24-character name and a 3-character score.
 letras_ok() {
