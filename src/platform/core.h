@@ -39,6 +39,9 @@ inline constexpr std::int64_t kMaxLagNs = 50 * kMs;
 inline constexpr std::int64_t kIdleAfterUs = 2'000'000;
 // A screen that shows nothing but black is not waited for, up to this much at a time.
 inline constexpr std::int64_t kDarkSkipNs = 300 * kMs;
+// While the program only polls, the host's clock is read once in this much machine time: reading
+// it costs about as much as the poll itself, and the game polls every 250 us.
+inline constexpr std::int64_t kClockReadUs = 1000;
 // The display's frames: about 60 a second of machine time.
 inline constexpr std::int64_t kFrameUs = 16'667;
 // While the program only polls (the clock it reads not changing), the lead may grow to this:
@@ -58,6 +61,10 @@ class PaceClock {
   PaceClock() = default;
   explicit PaceClock(std::int64_t start_ns) : due_(start_ns) {}
   void advance(std::int64_t us, std::int64_t now_ns);
+  // Machine time has run on by `us`; the host's clock is read later (see catch_up).
+  void add(std::int64_t us) { due_ += us * 1000; }
+  // Behind the host's clock by more than the largest lag: pulled up to now.
+  void catch_up(std::int64_t now_ns);
   std::int64_t due_ns() const { return due_; }
   std::int64_t ahead_ns(std::int64_t now_ns) const { return due_ - now_ns; }
   // Forgets how far machine time has run ahead of the clock: from now on it is due at once.
@@ -108,7 +115,11 @@ class Input {
   // --- The core's side ---
   // Machine time is now `machine_us`: what arrived since the last call is due from the next
   // whole millisecond, and what is due takes effect. True when anything did.
-  bool apply(std::int64_t machine_us);
+  bool apply(std::int64_t machine_us) {
+    now_us_ = machine_us;
+    if (arrived_.empty() && (queue_.empty() || queue_.front().due_us > machine_us)) return false;
+    return apply_due(machine_us);
+  }
   bool pending() const { return !queue_.empty(); }
   std::int64_t next_due_us() const { return queue_.empty() ? INT64_MAX : queue_.front().due_us; }
   void record_to(std::ostream* out);
@@ -121,6 +132,7 @@ class Input {
     int a = 0, b = 0;  // pointer: x, y; button: bit, down
     std::vector<std::uint8_t> codes;
   };
+  bool apply_due(std::int64_t machine_us);
   void push(Event e);
   void queue(Event e);
   void take(const Event& e);
@@ -149,7 +161,11 @@ struct Core {
   std::int64_t dark_skipped_ns = 0;
   bool blank_since_mode_set = false;  // no pixel has left colour 0 since the mode set
   std::uint64_t blank_checked = 0;
-  std::int64_t next_frame_us = 0;  // the next display frame boundary
+  std::int64_t next_frame_us = 0;                  // the next display frame boundary
+  std::int64_t pump_due_us = 0;                    // the host has nothing for the machine before this
+  std::int64_t clock_due_us = 0;                   // the host's clock is read again from this machine time on
+  std::uint64_t dark_checked = ~std::uint64_t{0};  // video.changes when screen_dark() last looked
+  bool dark = false;
   bool display_open = false;
   // The speaker's timeline.
   bool voice_open = false;

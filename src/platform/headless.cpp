@@ -213,6 +213,10 @@ class Headless final : public Host {
       execute(commands_[next_++], input);
   }
 
+  std::int64_t next_pump_us(std::int64_t) const override {
+    return next_ < commands_.size() ? commands_[next_].at_us : kForever;
+  }
+
   void input_wanted(std::int64_t machine_us) override {
     if (next_ >= commands_.size() && machine_us >= end_us_ + kGraceUs) script_ended();
   }

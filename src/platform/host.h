@@ -30,6 +30,9 @@ class Host {
   // Hands over what the player did since the last call, through `input`'s operations.
   // `machine_us` is the machine's time now. Called at every pace point: cheap when nothing waits.
   virtual void pump(Input& input, std::int64_t machine_us) = 0;
+  // The machine time before which pump() need not be called again, unless the host has waited
+  // meanwhile. Most hosts: at the next pace point.
+  virtual std::int64_t next_pump_us(std::int64_t machine_us) const { return machine_us; }
 
   // The program polled for input that has not come (a replay whose script has run out ends here).
   virtual void input_wanted(std::int64_t /*machine_us*/) {}

@@ -43,8 +43,7 @@ void Input::released_all() {
     if (state().mouse.buttons & bit) button(bit, false);
 }
 
-bool Input::apply(std::int64_t machine_us) {
-  now_us_ = machine_us;
+bool Input::apply_due(std::int64_t machine_us) {
   for (Event& e : arrived_) {
     e.due_us = ceil_ms(machine_us);
     queue(std::move(e));

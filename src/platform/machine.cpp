@@ -31,27 +31,42 @@ bool screen_dark() {
   auto& c = g_core;
   const auto& v = g_machine.video;
   if (v.mode != Mode::Graphics) return false;
+  // Looked at again only when something seen may have changed.
+  if (v.changes == c.dark_checked) return c.dark;
+  c.dark_checked = v.changes;
   const auto black = [&v](int index) {
     const std::uint8_t* rgb = v.dac[kPaletteRegister[index]];
     return (rgb[0] | rgb[1] | rgb[2]) == 0;
   };
   bool all_black = true;
   for (int i = 0; i < 16 && all_black; ++i) all_black = black(i);
-  if (all_black || !c.blank_since_mode_set) return all_black;
+  if (all_black || !c.blank_since_mode_set) return c.dark = all_black;
   if (v.changes != c.blank_checked) {
     c.blank_checked = v.changes;
     const auto end =
         v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
     c.blank_since_mode_set = std::all_of(v.pixels.begin(), end, [](std::uint8_t p) { return p == 0; });
   }
-  return c.blank_since_mode_set && black(0);
+  return c.dark = c.blank_since_mode_set && black(0);
 }
 
 // Takes what the host has for the machine, and lets what is due take effect.
 void take_input() {
   auto& c = g_core;
   c.host->pump(c.input, c.machine_us);
+  c.pump_due_us = c.host->next_pump_us(c.machine_us);
   if (c.input.apply(c.machine_us)) {
+    c.active = true;
+    c.idle_us = 0;
+  }
+}
+
+// The same at a pace point: the host is asked only when it may have something.
+void poll_input() {
+  auto& c = g_core;
+  if (c.machine_us >= c.pump_due_us) {
+    take_input();
+  } else if (c.input.apply(c.machine_us)) {
     c.active = true;
     c.idle_us = 0;
   }
@@ -98,11 +113,15 @@ void frame_boundaries() {
 void pace_for(std::int64_t us) {
   auto& c = g_core;
   c.machine_us += us;
-  const std::int64_t now = c.host->now_ns();
-  c.clock.advance(us, now);
-  take_input();
+  c.clock.add(us);
+  poll_input();
   if (c.active) c.quiet = false;
-  frame_boundaries();
+  if (c.machine_us >= c.next_frame_us) frame_boundaries();
+  // While the program only polls, the host's clock is read once a machine millisecond.
+  if (c.quiet && c.machine_us < c.clock_due_us) return;
+  c.clock_due_us = c.machine_us + pace::kClockReadUs;
+  const std::int64_t now = c.host->now_ns();
+  c.clock.catch_up(now);
   const std::int64_t ahead = c.clock.ahead_ns(now);
   if (ahead <= 0) return;  // nothing to sleep off (a replay never has)
   // A screen drawn in the dark is not seen: no need to wait for it. Up to a limit, so that a wait
@@ -261,7 +280,11 @@ std::int64_t now_us() { return g_core.machine_us; }
 // --- The clock ---
 
 void PaceClock::advance(std::int64_t us, std::int64_t now_ns) {
-  due_ += us * 1000;
+  add(us);
+  catch_up(now_ns);
+}
+
+void PaceClock::catch_up(std::int64_t now_ns) {
   if (now_ns - due_ > pace::kMaxLagNs) due_ = now_ns;
 }
 

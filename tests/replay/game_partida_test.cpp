@@ -397,7 +397,9 @@ TEST(GameComforts, MuteLeavesTheSpeakerLogEmpty) {
                                       {{"QUILM_SPEAKER_LOG", (p.dir / "speaker.log").string()}});
     ASSERT_EQ(p.r.status, 3) << p.r.err;
     EXPECT_EQ(p.so().empty(), c.silenci);
-    if (c.args.empty() || c.args[0] != "CAT") EXPECT_EQ(p.shot("fi").rgb, so.shot("fi").rgb);
+    if (c.args.empty() || c.args[0] != "CAT") {
+      EXPECT_EQ(p.shot("fi").rgb, so.shot("fi").rgb);
+    }
   }
 }
 

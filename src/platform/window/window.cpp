@@ -144,6 +144,9 @@ class SdlHost final : public Host {
     if (surface_stale_ && last_) present(*last_);
   }
 
+  // Its own clock limits the fetches further (kPumpEveryNs); a wait always ends with one.
+  std::int64_t next_pump_us(std::int64_t machine_us) const override { return machine_us + 1000; }
+
   bool open_display() override {
     if (window_) return true;
     if (video_failed_) return false;
