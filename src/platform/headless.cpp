@@ -333,9 +333,10 @@ bool write_frame(const std::string& path) {
   if (f.height <= 0) return false;
   std::vector<std::uint8_t> rgb(f.pixels.size() * 3);
   for (std::size_t i = 0; i < f.pixels.size(); ++i) {
-    rgb[i * 3] = static_cast<std::uint8_t>(f.pixels[i] >> 16);
-    rgb[i * 3 + 1] = static_cast<std::uint8_t>(f.pixels[i] >> 8);
-    rgb[i * 3 + 2] = static_cast<std::uint8_t>(f.pixels[i]);
+    const std::uint32_t c = f.colour(i);
+    rgb[i * 3] = static_cast<std::uint8_t>(c >> 16);
+    rgb[i * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
+    rgb[i * 3 + 2] = static_cast<std::uint8_t>(c);
   }
   return write_png(path, rgb, f.width, f.height);
 }

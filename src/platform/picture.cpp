@@ -112,24 +112,24 @@ bool Presenter::sample(const Machine& m) {
       std::array<std::uint32_t, 16> lut{};
       const auto colours = palette_colours(m.video);
       for (int i = 0; i < 16; ++i) lut[i] = pack(colours[i]);
-      const bool all = resized || lut != lut_;
-      lut_ = lut;
-      seen_.resize(static_cast<std::size_t>(kWidth) * kMaxHeight);
+      if (lut != frame_.colours) std::fill(frame_.changed.begin(), frame_.changed.end(), 1);
+      frame_.colours = lut;
       for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = &m.video.pixels[static_cast<std::size_t>(y) * kWidth];
-        std::uint8_t* seen = &seen_[static_cast<std::size_t>(y) * kWidth];
-        if (!all && std::memcmp(row, seen, kWidth) == 0) continue;
-        std::memcpy(seen, row, kWidth);
-        std::uint32_t* out = &under_[static_cast<std::size_t>(y) * kWidth];
-        for (int x = 0; x < kWidth; ++x) out[x] = lut_[row[x] & 15];
+        std::uint8_t* under = &under_[static_cast<std::size_t>(y) * kWidth];
+        if (!resized && std::memcmp(row, under, kWidth) == 0) continue;
+        for (int x = 0; x < kWidth; ++x) under[x] = row[x] & 15;
         frame_.changed[y] = 1;
       }
       video_changes_ = m.video.changes;
     } else {
+      std::array<std::uint32_t, 16> lut{};
+      lut[1] = pack({kTextInk, kTextInk, kTextInk});
+      if (lut != frame_.colours) std::fill(frame_.changed.begin(), frame_.changed.end(), 1);
+      frame_.colours = lut;
       render_text(m.text, dots_);
-      const std::uint32_t ink = pack({kTextInk, kTextInk, kTextInk});
       for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t c = dots_[i] ? ink : 0;
+        const std::uint8_t c = dots_[i] ? 1 : 0;
         if (under_[i] != c) {
           under_[i] = c;
           frame_.changed[i / kWidth] = 1;
@@ -146,7 +146,7 @@ bool Presenter::sample(const Machine& m) {
   for (int y = 0; y < h; ++y)
     if (frame_.changed[y])
       std::memcpy(&frame_.pixels[static_cast<std::size_t>(y) * kWidth],
-                  &under_[static_cast<std::size_t>(y) * kWidth], kWidth * sizeof(std::uint32_t));
+                  &under_[static_cast<std::size_t>(y) * kWidth], kWidth);
   pointer_ = pointer;
   paint_pointer(pointer);
   const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();
@@ -168,7 +168,7 @@ void Presenter::paint_pointer(const PointerLook& p) {
       const int sx = p.x + ax;
       const ArrowDot dot = arrow_dot(ax, ay);
       if (dot == ArrowDot::Clear || sx < 0 || sx >= kWidth) continue;
-      frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx] = lut_[dot == ArrowDot::White ? 15 : 0];
+      frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx] = dot == ArrowDot::White ? 15 : 0;
     }
   }
 }
@@ -233,6 +233,7 @@ Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw)
   y = (wh - h) / 2;
   cols_ = taps<Tap>(w, sw);
   rows_ = taps<Tap>(h, sh);
+  sharp_cols_ = std::all_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.w == 0; });
 }
 
 std::vector<std::pair<int, int>> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch,
@@ -246,10 +247,15 @@ std::vector<std::pair<int, int>> Scaler::scale(const Frame& f, std::uint32_t* ds
   int have_a = -1, have_b = -1;
   auto line = [&](int src_row, std::vector<std::uint32_t>& out, int& have) {
     if (have == src_row) return;
-    const std::uint32_t* s = &f.pixels[static_cast<std::size_t>(src_row) * f.width];
-    for (int i = 0; i < w; ++i) {
-      const Tap t = cols_[i];
-      out[i] = blend(s[t.i], t.w ? s[t.i + 1] : 0, t.w);
+    const std::uint8_t* s = &f.pixels[static_cast<std::size_t>(src_row) * f.width];
+    const auto& lut = f.colours;
+    if (sharp_cols_) {
+      for (int i = 0; i < w; ++i) out[i] = lut[s[cols_[i].i] & 15];
+    } else {
+      for (int i = 0; i < w; ++i) {
+        const Tap t = cols_[i];
+        out[i] = blend(lut[s[t.i] & 15], t.w ? lut[s[t.i + 1] & 15] : 0, t.w);
+      }
     }
     have = src_row;
   };

@@ -38,13 +38,16 @@ enum class ArrowDot : std::uint8_t { Clear, Black, White };
 ArrowDot arrow_dot(int x, int y);
 
 // A frame as the monitor shows it: 640 wide, 480 or 350 rows of graphics or the 400 of the
-// text screen, pixels 0x00RRGGBB.
+// text screen. Each pixel is one of 16 colours (a byte a pixel keeps the frame small): graphics
+// in palette indices, the text screen in 0 (black) and 1 (ink).
 struct Frame {
   int width = kWidth, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::vector<std::uint8_t> changed;  // a row each: differs from the frame shown before
-  bool all_changed = true;            // the size or the whole picture changed
-  std::uint64_t serial = 0;           // bumped for every frame that differs from the last
+  std::vector<std::uint8_t> pixels;
+  std::array<std::uint32_t, 16> colours{};  // what each pixel value shows, 0x00RRGGBB
+  std::vector<std::uint8_t> changed;        // a row each: differs from the frame shown before
+  bool all_changed = true;                  // the size or the whole picture changed
+  std::uint64_t serial = 0;                 // bumped for every frame that differs from the last
+  std::uint32_t colour(std::size_t i) const { return colours[pixels[i] & 15]; }
 };
 
 // The screen now, without the pointer, as 8-bit RGB triples (the replay's `shot`).
@@ -72,9 +75,7 @@ class Presenter {
   bool valid_ = false;
   Mode mode_ = Mode::Text;
   std::uint64_t video_changes_ = 0, text_changes_ = 0;
-  std::array<std::uint32_t, 16> lut_{};
-  std::vector<std::uint8_t> seen_;    // the indices of the rows as last converted
-  std::vector<std::uint32_t> under_;  // the frame's pixels without the pointer
+  std::vector<std::uint8_t> under_;  // the frame's pixels without the pointer
   std::vector<std::uint8_t> dots_;
   PointerLook pointer_;
 };
@@ -102,6 +103,7 @@ class Scaler {
     std::uint16_t w;  // weight of the next one, 0..256
   };
   std::vector<Tap> cols_, rows_;
+  bool sharp_cols_ = false;  // a whole scale across: no column blends two pixels
 };
 
 }  // namespace machine

@@ -214,7 +214,7 @@ TEST(CorePresenter, AFrameShowsTheScreenAsItStandsAtTheBoundary) {
   const machine::Frame& f = machine::core().presenter.frame();
   EXPECT_EQ(f.serial, shown + 1);
   const auto red = machine::palette_colours(machine::state().video)[4];
-  EXPECT_EQ(f.pixels[300 * 640 + 300], (std::uint32_t{red.r} << 16) | (red.g << 8) | red.b);
+  EXPECT_EQ(f.colour(300 * 640 + 300), (std::uint32_t{red.r} << 16) | (red.g << 8) | red.b);
   EXPECT_GT(h->frames, 0);
 }
 

@@ -135,7 +135,8 @@ Frame stripes(int height) {
   Frame f;
   f.height = height;
   f.pixels.resize(640u * height);
-  for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = (i % 640) % 2 ? 0xFFFFFF : 0x000000;
+  f.colours[1] = 0xFFFFFF;
+  for (std::size_t i = 0; i < f.pixels.size(); ++i) f.pixels[i] = (i % 640) % 2 ? 1 : 0;
   f.changed.assign(height, 1);
   return f;
 }
@@ -146,7 +147,7 @@ TEST(WindowScale, WholeScalesAreExactAndOnlyTheLastStepIsSmooth) {
     const Scaler s(1280, 960, 640, 480);
     std::vector<std::uint32_t> win(1280u * 960);
     s.scale(f, win.data(), 1280, true);
-    for (int x = 0; x < 1280; ++x) ASSERT_EQ(win[500u * 1280 + x], f.pixels[x / 2]) << x;
+    for (int x = 0; x < 1280; ++x) ASSERT_EQ(win[500u * 1280 + x], f.colour(x / 2)) << x;
   }
   // 1500 x 1125 is 2.34 times: scaled twice sharply, then smoothly. Only the window columns near
   // the edge of two doubled pixels blend (at most two an edge); the middle of each picture pixel
@@ -158,7 +159,7 @@ TEST(WindowScale, WholeScalesAreExactAndOnlyTheLastStepIsSmooth) {
   int blended = 0;
   for (int x = 0; x < s.w; ++x) blended += row[x] != 0 && row[x] != 0xFFFFFF;
   EXPECT_LE(blended, 2 * 639);
-  for (int p = 0; p < 640; ++p) ASSERT_EQ(row[(2 * p + 1) * 1500 / 1280], f.pixels[p]) << p;
+  for (int p = 0; p < 640; ++p) ASSERT_EQ(row[(2 * p + 1) * 1500 / 1280], f.colour(p)) << p;
 }
 
 TEST(WindowScale, OnlyChangedRowsAreScaledAgain) {
