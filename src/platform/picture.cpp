@@ -102,51 +102,56 @@ bool Presenter::sample(const Machine& m) {
 
   frame_.height = h;
   frame_.all_changed = resized;
-  frame_.changed.assign(h, resized ? 1 : 0);
+  frame_.changed.assign(h, 0);
+  frame_.columns.assign(h, {kWidth, 0});
   if (resized) {
     frame_.pixels.assign(n, 0);
     under_.assign(n, 0);
   }
+  bool all = resized;
   if (screen_changed) {
+    std::array<std::uint32_t, 16> lut{};
     if (m.video.mode == Mode::Graphics) {
-      std::array<std::uint32_t, 16> lut{};
       const auto colours = palette_colours(m.video);
       for (int i = 0; i < 16; ++i) lut[i] = pack(colours[i]);
-      if (lut != frame_.colours) std::fill(frame_.changed.begin(), frame_.changed.end(), 1);
-      frame_.colours = lut;
-      for (int y = 0; y < h; ++y) {
-        const std::uint8_t* row = &m.video.pixels[static_cast<std::size_t>(y) * kWidth];
-        std::uint8_t* under = &under_[static_cast<std::size_t>(y) * kWidth];
-        if (!resized && std::memcmp(row, under, kWidth) == 0) continue;
-        for (int x = 0; x < kWidth; ++x) under[x] = row[x] & 15;
-        frame_.changed[y] = 1;
-      }
-      video_changes_ = m.video.changes;
     } else {
-      std::array<std::uint32_t, 16> lut{};
       lut[1] = pack({kTextInk, kTextInk, kTextInk});
-      if (lut != frame_.colours) std::fill(frame_.changed.begin(), frame_.changed.end(), 1);
-      frame_.colours = lut;
-      render_text(m.text, dots_);
-      for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t c = dots_[i] ? 1 : 0;
-        if (under_[i] != c) {
-          under_[i] = c;
-          frame_.changed[i / kWidth] = 1;
-        }
-      }
-      text_changes_ = m.text.changes;
     }
+    all = all || lut != frame_.colours;
+    frame_.colours = lut;
+    const std::uint8_t* now = m.video.pixels.data();
+    if (m.video.mode == Mode::Text) {
+      render_text(m.text, dots_);
+      for (auto& d : dots_) d = d ? 1 : 0;
+      now = dots_.data();
+    }
+    // Each changed row from its first to its last changed column.
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* row = now + static_cast<std::size_t>(y) * kWidth;
+      std::uint8_t* under = &under_[static_cast<std::size_t>(y) * kWidth];
+      if (std::memcmp(row, under, kWidth) == 0) continue;
+      int x0 = 0, x1 = kWidth;
+      while (row[x0] == under[x0]) ++x0;
+      while (row[x1 - 1] == under[x1 - 1]) --x1;
+      for (int x = x0; x < x1; ++x) under[x] = row[x] & 15;
+      mark(y, x0, x1);
+    }
+    video_changes_ = m.video.changes;
+    text_changes_ = m.text.changes;
   }
+  if (all)
+    for (int y = 0; y < h; ++y) mark(y, 0, kWidth);
   mode_ = m.video.mode;
   valid_ = true;
-  // The rows under the old arrow and the new one are made again from the picture beneath.
+  // What lies under the old arrow and the new one is made again from the picture beneath.
   if (!resized) mark_pointer(pointer_);
   mark_pointer(pointer);
-  for (int y = 0; y < h; ++y)
-    if (frame_.changed[y])
-      std::memcpy(&frame_.pixels[static_cast<std::size_t>(y) * kWidth],
-                  &under_[static_cast<std::size_t>(y) * kWidth], kWidth);
+  for (int y = 0; y < h; ++y) {
+    if (!frame_.changed[y]) continue;
+    const auto [x0, x1] = frame_.columns[y];
+    const std::size_t at = static_cast<std::size_t>(y) * kWidth + x0;
+    std::memcpy(&frame_.pixels[at], &under_[at], static_cast<std::size_t>(x1 - x0));
+  }
   pointer_ = pointer;
   paint_pointer(pointer);
   const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();
@@ -154,9 +159,18 @@ bool Presenter::sample(const Machine& m) {
   return any;
 }
 
+void Presenter::mark(int y, int x0, int x1) {
+  frame_.changed[y] = 1;
+  auto& c = frame_.columns[y];
+  c.first = static_cast<std::uint16_t>(std::min<int>(c.first, x0));
+  c.second = static_cast<std::uint16_t>(std::max<int>(c.second, x1));
+}
+
 void Presenter::mark_pointer(const PointerLook& p) {
   if (!p.shown) return;
-  for (int y = std::max(0, p.y); y < std::min(p.y + kArrowH, frame_.height); ++y) frame_.changed[y] = 1;
+  const int x0 = std::clamp(p.x, 0, kWidth), x1 = std::clamp(p.x + kArrowW, 0, kWidth);
+  if (x0 >= x1) return;
+  for (int y = std::max(0, p.y); y < std::min(p.y + kArrowH, frame_.height); ++y) mark(y, x0, x1);
 }
 
 void Presenter::paint_pointer(const PointerLook& p) {
@@ -236,50 +250,75 @@ Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw)
   sharp_cols_ = std::all_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.w == 0; });
 }
 
-std::vector<std::pair<int, int>> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch,
-                                               bool all) const {
-  std::vector<std::pair<int, int>> bands;
-  if (w <= 0 || f.height != src_h) return bands;
+std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const {
+  std::vector<Rect> rects;
+  if (w <= 0 || f.height != src_h) return rects;
   all = all || f.all_changed;
   if (all)
     for (int r = 0; r < win_h; ++r) std::fill_n(dst + static_cast<std::ptrdiff_t>(r) * pitch, win_w, 0u);
+  const bool by_columns = !all && f.columns.size() == static_cast<std::size_t>(f.height);
+  // The picture columns [c0, c1) that changed in a row; the whole row unless told.
+  const auto columns = [&](int src_row) -> std::pair<int, int> {
+    if (!by_columns) return {0, f.width};
+    return {f.columns[src_row].first, f.columns[src_row].second};
+  };
+  // The window columns whose taps read picture columns in [c0, c1).
+  const auto window_columns = [&](int c0, int c1) -> std::pair<int, int> {
+    const auto first = std::partition_point(cols_.begin(), cols_.end(),
+                                            [c0](const Tap& t) { return t.i + (t.w ? 1 : 0) < c0; });
+    const auto end = std::partition_point(first, cols_.end(), [c1](const Tap& t) { return t.i < c1; });
+    const int a = static_cast<int>(first - cols_.begin()), b = static_cast<int>(end - cols_.begin());
+    return {a, b};
+  };
   std::vector<std::uint32_t> line_a(w), line_b(w);
-  int have_a = -1, have_b = -1;
-  auto line = [&](int src_row, std::vector<std::uint32_t>& out, int& have) {
-    if (have == src_row) return;
+  struct Have {
+    int row = -1, a = 0, b = 0;
+  } have_a, have_b;
+  auto line = [&](int src_row, int a, int b, std::vector<std::uint32_t>& out, Have& have) {
+    if (have.row == src_row && have.a <= a && b <= have.b) return;
     const std::uint8_t* s = &f.pixels[static_cast<std::size_t>(src_row) * f.width];
     const auto& lut = f.colours;
     if (sharp_cols_) {
-      for (int i = 0; i < w; ++i) out[i] = lut[s[cols_[i].i] & 15];
+      for (int i = a; i < b; ++i) out[i] = lut[s[cols_[i].i] & 15];
     } else {
-      for (int i = 0; i < w; ++i) {
+      for (int i = a; i < b; ++i) {
         const Tap t = cols_[i];
         out[i] = blend(lut[s[t.i] & 15], t.w ? lut[s[t.i + 1] & 15] : 0, t.w);
       }
     }
-    have = src_row;
+    have = {src_row, a, b};
   };
   for (int j = 0; j < h; ++j) {
     const Tap t = rows_[j];
     const bool touched = all || f.changed[t.i] || (t.w && f.changed[t.i + 1]);
     if (!touched) continue;
+    int c0 = f.width, c1 = 0;
+    for (int r : {t.i, t.w ? t.i + 1 : t.i})
+      if (all || f.changed[r]) {
+        const auto [r0, r1] = columns(r);
+        c0 = std::min(c0, r0);
+        c1 = std::max(c1, r1);
+      }
+    const auto [a, b] = window_columns(c0, c1);
+    if (a >= b) continue;
     std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y + j) * pitch + x;
-    if (have_b == t.i) std::swap(line_a, line_b), std::swap(have_a, have_b);
-    line(t.i, line_a, have_a);
+    if (have_b.row == t.i) std::swap(line_a, line_b), std::swap(have_a, have_b);
+    line(t.i, a, b, line_a, have_a);
     if (t.w == 0) {
-      std::memcpy(out, line_a.data(), sizeof(std::uint32_t) * w);
+      std::memcpy(out + a, line_a.data() + a, sizeof(std::uint32_t) * (b - a));
     } else {
-      line(t.i + 1, line_b, have_b);
-      for (int i = 0; i < w; ++i) out[i] = blend(line_a[i], line_b[i], t.w);
+      line(t.i + 1, a, b, line_b, have_b);
+      for (int i = a; i < b; ++i) out[i] = blend(line_a[i], line_b[i], t.w);
     }
-    const int row = y + j;
-    if (!bands.empty() && bands.back().second == row)
-      bands.back().second = row + 1;
+    const Rect r{x + a, y + j, b - a, 1};
+    if (!rects.empty() && rects.back().x == r.x && rects.back().w == r.w &&
+        rects.back().y + rects.back().h == r.y)
+      ++rects.back().h;
     else
-      bands.emplace_back(row, row + 1);
+      rects.push_back(r);
   }
-  if (all) bands.assign(1, {0, win_h});
-  return bands;
+  if (all) rects.assign(1, {0, 0, win_w, win_h});
+  return rects;
 }
 
 std::pair<int, int> Scaler::to_picture(int wx, int wy) const {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/machine.h"
@@ -45,8 +46,10 @@ struct Frame {
   std::vector<std::uint8_t> pixels;
   std::array<std::uint32_t, 16> colours{};  // what each pixel value shows, 0x00RRGGBB
   std::vector<std::uint8_t> changed;        // a row each: differs from the frame shown before
-  bool all_changed = true;                  // the size or the whole picture changed
-  std::uint64_t serial = 0;                 // bumped for every frame that differs from the last
+  // A row each, when given: the columns [first, end) of a changed row that differ.
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> columns;
+  bool all_changed = true;   // the size or the whole picture changed
+  std::uint64_t serial = 0;  // bumped for every frame that differs from the last
   std::uint32_t colour(std::size_t i) const { return colours[pixels[i] & 15]; }
 };
 
@@ -69,6 +72,7 @@ class Presenter {
     bool operator==(const PointerLook&) const = default;
   };
   void mark_pointer(const PointerLook& p);
+  void mark(int y, int x0, int x1);  // columns [x0, x1) of row y changed
   void paint_pointer(const PointerLook& p);
 
   Frame frame_;
@@ -90,10 +94,15 @@ class Scaler {
   Scaler(int win_w, int win_h, int src_w, int src_h);
   int x = 0, y = 0, w = 0, h = 0;  // the picture's area in the window
   int win_w = 0, win_h = 0, src_w = 0, src_h = 0;
-  // Scales the frame into a 0x00RRGGBB window buffer (`pitch` pixels a row): every row when
-  // `all` (the bars black too), else the rows that the frame's changed rows touch. Returns the
-  // window rows written as [first, end) bands.
-  std::vector<std::pair<int, int>> scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const;
+  // An area of the window.
+  struct Rect {
+    int x, y, w, h;
+    bool operator==(const Rect&) const = default;
+  };
+  // Scales the frame into a 0x00RRGGBB window buffer (`pitch` pixels a row): everything when
+  // `all` (the bars black too), else what the frame's changed rows and columns touch. Returns
+  // the areas of the window written.
+  std::vector<Rect> scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const;
   // The picture pixel under a window position, clamped to the picture.
   std::pair<int, int> to_picture(int wx, int wy) const;
 

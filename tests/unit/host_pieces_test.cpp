@@ -171,11 +171,22 @@ TEST(WindowScale, OnlyChangedRowsAreScaledAgain) {
   f.changed[100] = 1;
   f.all_changed = false;
   std::fill(win.begin(), win.end(), 0x123456u);
-  const auto bands = s.scale(f, win.data(), 1280, false);
-  ASSERT_EQ(bands.size(), 1u);
-  EXPECT_EQ(bands[0], (std::pair<int, int>{200, 202}));
+  const auto areas = s.scale(f, win.data(), 1280, false);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0], (Scaler::Rect{0, 200, 1280, 2}));
   EXPECT_EQ(win[199u * 1280], 0x123456u);
   EXPECT_EQ(win[200u * 1280 + 2], 0xFFFFFFu);
+  // Told the columns, only those: two rows of picture columns 300..309, 20 window columns each.
+  f.columns.assign(480, {0, 0});
+  f.changed[101] = 1;
+  f.columns[100] = {300, 310};
+  f.columns[101] = {305, 310};
+  std::fill(win.begin(), win.end(), 0x123456u);
+  EXPECT_EQ(s.scale(f, win.data(), 1280, false),
+            (std::vector<Scaler::Rect>{{600, 200, 20, 2}, {610, 202, 10, 2}}));
+  EXPECT_EQ(win[200u * 1280 + 599], 0x123456u);
+  EXPECT_EQ(win[200u * 1280 + 602], 0xFFFFFFu);  // picture column 301
+  EXPECT_EQ(win[200u * 1280 + 620], 0x123456u);
 }
 
 TEST(WindowScale, WindowPositionsToPicturePixels) {

@@ -159,11 +159,11 @@ class SdlHost final : public Host {
     if (!prepare_surface(frame)) return;
     SDL_Surface* target = staging_ ? staging_ : surface_;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-    const auto bands =
+    const auto areas =
         scaler_.scale(frame, static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, redraw_);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     std::vector<SDL_Rect> rects;
-    for (const auto& [y0, y1] : bands) rects.push_back({0, y0, surface_->w, y1 - y0});
+    for (const auto& a : areas) rects.push_back({a.x, a.y, a.w, a.h});
     if (staging_)
       for (SDL_Rect r : rects) {
         SDL_Rect d = r;
