@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core.h"
@@ -34,18 +35,10 @@ DrawState g;
 std::int64_t g_touched = 0;
 bool g_changed = false;
 
-machine::Video& video() { return machine::state().video; }
-
-void plot(int x, int y, int c) {
-  auto& v = video();
-  if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) return;
-  ++g_touched;
-  auto& p = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
-  const auto b = static_cast<std::uint8_t>(c & 15);
-  if (p != b) {
-    p = b;
-    g_changed = true;
-  }
+// The machine's video state lives as long as the program, so its address is taken once.
+machine::Video& video() {
+  static machine::Video& v = machine::state().video;
+  return v;
 }
 
 void finish() {
@@ -58,35 +51,53 @@ void finish() {
 
 int fill_colour() { return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color; }
 
+// Whether any of the n pixels from p differs from b: eight at a time, stopping at the first.
+bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
+  const std::uint64_t all = 0x0101010101010101ULL * b;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w != all) return true;
+  }
+  for (; i < n; ++i)
+    if (p[i] != b) return true;
+  return false;
+}
+
+// Pixels x1..x2 of row y, already within the screen.
+void fill_run(machine::Video& v, int x1, int x2, int y, std::uint8_t b) {
+  auto* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
+  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
+  g_touched += static_cast<std::int64_t>(n);
+  if (!g_changed) g_changed = differs(p, n, b);
+  std::memset(p, b, n);
+}
+
 void span(int x1, int x2, int y, int c) {
-  const int h = video().height;
-  if (y < 0 || y >= h) return;
+  auto& v = video();
+  if (y < 0 || y >= v.height) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, machine::kWidth - 1);
   if (x1 > x2) return;
-  g_touched += x2 - x1 + 1;
-  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
-  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
-  const auto b = static_cast<std::uint8_t>(c & 15);
-  // Whether anything changes, then one fill: both loops run a word at a time.
-  if (!g_changed) {
-    unsigned diff = 0;
-    for (std::size_t i = 0; i < n; ++i) diff |= p[i] ^ b;
-    g_changed = diff != 0;
-  }
-  std::memset(p, b, n);
+  fill_run(v, x1, x2, y, static_cast<std::uint8_t>(c & 15));
 }
 
 void fill_rect(int l, int t, int r, int b, int c) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
+  auto& v = video();
   t = std::max(t, 0);
-  b = std::min(b, video().height - 1);
-  for (int y = t; y <= b; ++y) span(l, r, y, c);
+  b = std::min(b, v.height - 1);
+  l = std::max(l, 0);
+  r = std::min(r, machine::kWidth - 1);
+  if (l > r) return;
+  const auto colour = static_cast<std::uint8_t>(c & 15);
+  for (int y = t; y <= b; ++y) fill_run(v, l, r, y, colour);
 }
 
 // Bresenham, both ends included; a thick line repeats it one pixel to each side across its
-// main direction.
+// main direction. Pixels are written straight into the framebuffer, each clipped on its own.
 void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const bool mostly_horizontal = dx >= dy;
@@ -95,25 +106,54 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
     for (int o = -reach; o <= reach; ++o) span(std::min(x1, x2), std::max(x1, x2), y1 + o, c);
     return;
   }
-  for (int o = -reach; o <= reach; ++o) {
-    const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
-    int x = x1, y = y1;
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx - dy;
-    for (;;) {
-      plot(x + ox, y + oy, c);
-      if (x == x2 && y == y2) break;
-      const int e2 = 2 * err;
-      if (e2 > -dy) {
-        err -= dy;
-        x += sx;
+  auto& v = video();
+  const int h = v.height;
+  std::uint8_t* const px = v.pixels.data();
+  const auto colour = static_cast<std::uint8_t>(c & 15);
+  std::int64_t touched = 0;
+  bool changed = false;
+  if (dx == 0) {  // a column, y1 to y2 whichever way it runs
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), h - 1);
+    for (int o = -reach; o <= reach; ++o) {
+      const int x = x1 + o;
+      if (x < 0 || x >= machine::kWidth || top > bottom) continue;
+      std::uint8_t* p = px + static_cast<std::size_t>(top) * machine::kWidth + x;
+      for (int y = top; y <= bottom; ++y, p += machine::kWidth) {
+        changed |= *p != colour;
+        *p = colour;
       }
-      if (e2 < dx) {
-        err += dx;
-        y += sy;
+      touched += bottom - top + 1;
+    }
+  } else {
+    for (int o = -reach; o <= reach; ++o) {
+      const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
+      int x = x1 + ox, y = y1 + oy;
+      const int xe = x2 + ox, ye = y2 + oy;
+      const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+      int err = dx - dy;
+      for (;;) {
+        if (static_cast<unsigned>(x) < static_cast<unsigned>(machine::kWidth) &&
+            static_cast<unsigned>(y) < static_cast<unsigned>(h)) {
+          std::uint8_t& p = px[static_cast<std::size_t>(y) * machine::kWidth + x];
+          changed |= p != colour;
+          p = colour;
+          ++touched;
+        }
+        if (x == xe && y == ye) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+          err -= dy;
+          x += sx;
+        }
+        if (e2 < dx) {
+          err += dx;
+          y += sy;
+        }
       }
     }
   }
+  g_touched += touched;
+  g_changed |= changed;
 }
 
 // --- Ellipses ---------------------------------------------------------------------------------
@@ -309,11 +349,39 @@ struct WedgeRows {
   }
 };
 
+// A shape drawn as runs of rows: each run within the screen, in the outline or the fill colour,
+// in the order they are drawn. Runs may overlap (a thick arc's), and each counts all its pixels.
+struct Run {
+  std::int16_t y, l, r;
+  bool fill;
+};
+
+struct Runs {
+  std::vector<Run> runs;
+  int height = 0;
+  // Pixels x1..x2 of row y, cut to the screen; joined to the last run when it carries on from it.
+  void add(int x1, int x2, int y, bool fill) {
+    if (y < 0 || y >= height) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, machine::kWidth - 1);
+    if (x1 > x2) return;
+    if (!runs.empty()) {
+      Run& last = runs.back();
+      if (last.y == y && last.fill == fill && last.r + 1 == x1) {
+        last.r = static_cast<std::int16_t>(x2);
+        return;
+      }
+    }
+    runs.push_back(
+        {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2), fill});
+  }
+};
+
 // Arc pixels of the ellipse within the wedge; a thick arc is widened across its local direction.
-void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
+void arc_runs(int x, int y, const Wedge& w, int a, int b, int thickness, Runs& out) {
   const Quadric q(a, b);
   const WedgeRows wedge(w, a, b);
-  const int h = video().height;
+  const int h = out.height;
   const int dy0 = std::max(-b, -y - 1), dy1 = std::min(b, h - y);
   const int dx0 = std::max(-a, -x - 1), dx1 = std::min(a, machine::kWidth - x);
   if (dy0 > dy1 || dx0 > dx1) return;
@@ -330,26 +398,30 @@ void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) 
     }
     const Spans on =
         both(both(rim, one(dx0, dx1)), wedge.row(dy, std::max(dx0, -e.full), std::min(dx1, e.full)));
-    for (int i = 0; i < on.n; ++i)
+    for (int i = 0; i < on.n; ++i) {
+      if (thickness != THICK_WIDTH) {
+        out.add(x + on.lo[i], x + on.hi[i], y + dy, false);
+        continue;
+      }
       for (int dx = on.lo[i]; dx <= on.hi[i]; ++dx) {
-        plot(x + dx, y + dy, c);
-        if (thickness != THICK_WIDTH) continue;
+        out.add(x + dx, x + dx, y + dy, false);
         const bool across_rows = std::llabs(static_cast<std::int64_t>(dy) * q.a2) >=
                                  std::llabs(static_cast<std::int64_t>(dx) * q.b2);
         if (across_rows) {
-          plot(x + dx, y + dy - 1, c);
-          plot(x + dx, y + dy + 1, c);
+          out.add(x + dx, x + dx, y + dy - 1, false);
+          out.add(x + dx, x + dx, y + dy + 1, false);
         } else {
-          plot(x + dx - 1, y + dy, c);
-          plot(x + dx + 1, y + dy, c);
+          out.add(x + dx - 1, x + dx - 1, y + dy, false);
+          out.add(x + dx + 1, x + dx + 1, y + dy, false);
         }
       }
+    }
   }
 }
 
-void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outline) {
+void sector_runs(int x, int y, const Wedge& w, int a, int b, Runs& out) {
   const WedgeRows wedge(w, a, b);
-  const int h = video().height;
+  const int h = out.height;
   const int dy0 = std::max(-b, -y), dy1 = std::min(b, h - 1 - y);
   const int dx0 = std::max(-a, -x), dx1 = std::min(a, machine::kWidth - 1 - x);
   if (dy0 > dy1 || dx0 > dx1) return;
@@ -372,14 +444,67 @@ void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outli
       for (; j < inner.n && inner.lo[j] <= in.hi[i]; ++j) {
         const int l = std::max(inner.lo[j], at), r = std::min(inner.hi[j], in.hi[i]);
         if (l > r) continue;
-        span(x + at, x + l - 1, y + dy, outline);
-        span(x + l, x + r, y + dy, fill);
+        out.add(x + at, x + l - 1, y + dy, false);
+        out.add(x + l, x + r, y + dy, true);
         at = r + 1;
         if (inner.hi[j] > in.hi[i]) break;
       }
-      span(x + at, x + in.hi[i], y + dy, outline);
+      out.add(x + at, x + in.hi[i], y + dy, false);
     }
   }
+}
+
+// The runs of every shape drawn so far, found again when the same shape is drawn at the same
+// place (the clock's disc and its sectors are redrawn every second, game after game).
+struct ShapeKey {
+  int x, y, a, b, start, span, height, kind;  // kind: 0 sector, else the arc's thickness
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeHash {
+  std::size_t operator()(const ShapeKey& k) const {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (const int v : {k.x, k.y, k.a, k.b, k.start, k.span, k.height, k.kind})
+      h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ULL;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// Past this many runs held, the store starts again empty (about 2 MB).
+constexpr std::size_t kMaxStoredRuns = std::size_t{1} << 18;
+std::unordered_map<ShapeKey, Runs, ShapeHash> g_shapes;
+std::size_t g_stored_runs = 0;
+
+const Runs& shape_runs(int x, int y, const Wedge& w, int a, int b, int kind) {
+  const int h = video().height;
+  const ShapeKey key{x, y, a, b, w.start, w.span, h, kind};
+  if (const auto it = g_shapes.find(key); it != g_shapes.end()) return it->second;
+  Runs runs;
+  runs.height = h;
+  if (kind == 0)
+    sector_runs(x, y, w, a, b, runs);
+  else
+    arc_runs(x, y, w, a, b, kind, runs);
+  if (g_stored_runs + runs.runs.size() > kMaxStoredRuns) {
+    g_shapes.clear();
+    g_stored_runs = 0;
+  }
+  g_stored_runs += runs.runs.size();
+  return g_shapes.emplace(key, std::move(runs)).first->second;
+}
+
+void draw_runs(const Runs& runs, int fill, int outline) {
+  auto& v = video();
+  const auto f = static_cast<std::uint8_t>(fill & 15), o = static_cast<std::uint8_t>(outline & 15);
+  for (const Run& r : runs.runs) fill_run(v, r.l, r.r, r.y, r.fill ? f : o);
+}
+
+void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
+  draw_runs(shape_runs(x, y, w, a, b, thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH), c, c);
+}
+
+void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outline) {
+  draw_runs(shape_runs(x, y, w, a, b, 0), fill, outline);
 }
 
 // --- Polygons ---------------------------------------------------------------------------------
@@ -440,10 +565,17 @@ void draw_bitmap_text(int left, int top, const unsigned char* s, int c) {
     const int cx = left + 8 * n * i;
     if (cx >= machine::kWidth) break;
     if (cx + 8 * n <= 0) continue;
+    // Each run of dots of a glyph row as one span on each of its n screen rows.
     for (int r = 0; r < 8; ++r)
-      for (int col = 0; col < 8; ++col)
-        if (rows[r] & (0x80 >> col))
-          fill_rect(cx + col * n, top + r * n, cx + col * n + n - 1, top + r * n + n - 1, c);
+      for (int col = 0; col < 8;) {
+        if (!(rows[r] & (0x80 >> col))) {
+          ++col;
+          continue;
+        }
+        const int first = col;
+        while (col < 8 && (rows[r] & (0x80 >> col))) ++col;
+        fill_rect(cx + first * n, top + r * n, cx + col * n - 1, top + r * n + n - 1, c);
+      }
   }
 }
 
@@ -555,8 +687,15 @@ void settextjustify(int horiz, int vert) {
 // --- Drawing ----------------------------------------------------------------------------------
 
 void putpixel(int x, int y, int color) {
-  plot(x, y, color);
-  finish();
+  auto& v = video();
+  if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) return;
+  auto& p = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+  const auto b = static_cast<std::uint8_t>(color & 15);
+  if (p != b) {
+    p = b;
+    ++v.changes;
+  }
+  machine::spend_pixels(1);
 }
 
 unsigned getpixel(int x, int y) {
@@ -668,10 +807,15 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     if (y < 0 || y >= v.height) continue;
     const std::uint8_t* line = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
     std::uint8_t* row = data + static_cast<std::size_t>(r) * rb;
-    for (int c = c0; c < c1; ++c) {
-      const auto px = static_cast<std::uint8_t>(line[left + c] & 15);
-      row[c / 2] |= (c & 1) ? px : static_cast<std::uint8_t>(px << 4);
+    const std::uint8_t* src = line + left;
+    int c = c0;
+    if (c & 1) {  // a right-hand pixel first
+      row[c / 2] |= static_cast<std::uint8_t>(src[c] & 15);
+      ++c;
     }
+    for (; c + 1 < c1; c += 2)  // two pixels to a byte
+      row[c / 2] = static_cast<std::uint8_t>(((src[c] & 15) << 4) | (src[c + 1] & 15));
+    if (c < c1) row[c / 2] = static_cast<std::uint8_t>((src[c] & 15) << 4);
     read += c1 - c0;
   }
   if (read > 0) machine::spend_pixels(read);
@@ -692,6 +836,31 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const std::uint8_t* in_row = data + static_cast<std::size_t>(r) * rb;
     std::uint8_t* dst_row = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
     bool changed = false;
+    if (op == COPY_PUT) {  // two pixels to a byte
+      std::uint8_t* dst = dst_row + left;
+      int c = c0;
+      if (c & 1) {
+        const auto o = static_cast<std::uint8_t>(in_row[c / 2] & 15);
+        changed |= dst[c] != o;
+        dst[c] = o;
+        ++c;
+      }
+      for (; c + 1 < c1; c += 2) {
+        const std::uint8_t b = in_row[c / 2];
+        const auto hi = static_cast<std::uint8_t>(b >> 4), lo = static_cast<std::uint8_t>(b & 15);
+        changed |= ((dst[c] ^ hi) | (dst[c + 1] ^ lo)) != 0;
+        dst[c] = hi;
+        dst[c + 1] = lo;
+      }
+      if (c < c1) {
+        const auto o = static_cast<std::uint8_t>(in_row[c / 2] >> 4);
+        changed |= dst[c] != o;
+        dst[c] = o;
+      }
+      if (changed) g_changed = true;
+      g_touched += c1 - c0;
+      continue;
+    }
     for (int c = c0; c < c1; ++c) {
       const std::uint8_t b = in_row[c / 2];
       const int src = (c & 1) ? (b & 15) : (b >> 4);
