@@ -36,10 +36,8 @@ std::int64_t g_touched = 0;
 bool g_changed = false;
 
 // The machine's video state lives as long as the program, so its address is taken once.
-machine::Video& video() {
-  static machine::Video& v = machine::state().video;
-  return v;
-}
+machine::Video& g_video = machine::state().video;
+machine::Video& video() { return g_video; }
 
 void finish() {
   if (g_changed) ++video().changes;
@@ -65,13 +63,42 @@ bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
   return false;
 }
 
+// Fills n >= sizeof(W) bytes from p with `all`'s byte, a word at a time (the last word overlaps
+// the one before); gives whether any byte was different.
+template <typename W>
+bool fill_words(std::uint8_t* p, std::size_t n, W all) {
+  W diff = 0, w;
+  for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) {
+    std::memcpy(&w, p + i, sizeof(W));
+    diff |= w ^ all;
+    std::memcpy(p + i, &all, sizeof(W));
+  }
+  std::memcpy(&w, p + n - sizeof(W), sizeof(W));
+  diff |= w ^ all;
+  std::memcpy(p + n - sizeof(W), &all, sizeof(W));
+  return diff != 0;
+}
+
 // Pixels x1..x2 of row y, already within the screen.
 void fill_run(machine::Video& v, int x1, int x2, int y, std::uint8_t b) {
   auto* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
   const auto n = static_cast<std::size_t>(x2 - x1 + 1);
   g_touched += static_cast<std::int64_t>(n);
-  if (!g_changed) g_changed = differs(p, n, b);
-  std::memset(p, b, n);
+  bool changed = false;
+  if (n >= 64) {
+    changed = !g_changed && differs(p, n, b);
+    std::memset(p, b, n);
+  } else if (n >= 8) {
+    changed = fill_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
+  } else if (n >= 4) {
+    changed = fill_words<std::uint32_t>(p, n, 0x01010101U * b);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      changed |= p[i] != b;
+      p[i] = b;
+    }
+  }
+  g_changed |= changed;
 }
 
 void span(int x1, int x2, int y, int c) {
