@@ -3,6 +3,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,34 +50,44 @@ void finish() {
 
 int fill_colour() { return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color; }
 
-// Whether any of the n pixels from p differs from b: eight at a time, stopping at the first.
-bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  const std::uint64_t all = 0x0101010101010101ULL * b;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w != all) return true;
-  }
-  for (; i < n; ++i)
-    if (p[i] != b) return true;
-  return false;
-}
-
-// Fills n >= sizeof(W) bytes from p with `all`'s byte, a word at a time (the last word overlaps
-// the one before); gives whether any byte was different.
+// Whether any of the n pixels from p differs from b, a word at a time (the last word overlapping
+// the one before), stopping at the first difference.
 template <typename W>
-bool fill_words(std::uint8_t* p, std::size_t n, W all) {
-  W diff = 0, w;
+bool differs_words(const std::uint8_t* p, std::size_t n, W all) {
+  W w;
   for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) {
     std::memcpy(&w, p + i, sizeof(W));
-    diff |= w ^ all;
-    std::memcpy(p + i, &all, sizeof(W));
+    if (w != all) return true;
   }
   std::memcpy(&w, p + n - sizeof(W), sizeof(W));
-  diff |= w ^ all;
+  return w != all;
+}
+
+bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
+  if (n >= 8) return differs_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
+  if (n >= 4) return differs_words<std::uint32_t>(p, n, 0x01010101U * b);
+  if (n >= 2) return differs_words<std::uint16_t>(p, n, static_cast<std::uint16_t>(0x0101U * b));
+  return *p != b;
+}
+
+template <typename W>
+void store_words(std::uint8_t* p, std::size_t n, W all) {
+  for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) std::memcpy(p + i, &all, sizeof(W));
   std::memcpy(p + n - sizeof(W), &all, sizeof(W));
-  return diff != 0;
+}
+
+// n pixels from p set to b; short runs without a call.
+void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
+  if (n >= 64)
+    std::memset(p, b, n);
+  else if (n >= 8)
+    store_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
+  else if (n >= 4)
+    store_words<std::uint32_t>(p, n, 0x01010101U * b);
+  else if (n >= 2)
+    store_words<std::uint16_t>(p, n, static_cast<std::uint16_t>(0x0101U * b));
+  else
+    *p = b;
 }
 
 // Pixels x1..x2 of row y, already within the screen.
@@ -84,21 +95,8 @@ void fill_run(machine::Video& v, int x1, int x2, int y, std::uint8_t b) {
   auto* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
   const auto n = static_cast<std::size_t>(x2 - x1 + 1);
   g_touched += static_cast<std::int64_t>(n);
-  bool changed = false;
-  if (n >= 64) {
-    changed = !g_changed && differs(p, n, b);
-    std::memset(p, b, n);
-  } else if (n >= 8) {
-    changed = fill_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
-  } else if (n >= 4) {
-    changed = fill_words<std::uint32_t>(p, n, 0x01010101U * b);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      changed |= p[i] != b;
-      p[i] = b;
-    }
-  }
-  g_changed |= changed;
+  if (!g_changed) g_changed = differs(p, n, b);
+  store(p, n, b);
 }
 
 void span(int x1, int x2, int y, int c) {
@@ -119,8 +117,15 @@ void fill_rect(int l, int t, int r, int b, int c) {
   l = std::max(l, 0);
   r = std::min(r, machine::kWidth - 1);
   if (l > r) return;
+  if (t > b) return;
   const auto colour = static_cast<std::uint8_t>(c & 15);
-  for (int y = t; y <= b; ++y) fill_run(v, l, r, y, colour);
+  const auto n = static_cast<std::size_t>(r - l + 1);
+  std::uint8_t* p = v.pixels.data() + static_cast<std::size_t>(t) * machine::kWidth + l;
+  g_touched += static_cast<std::int64_t>(n) * (b - t + 1);
+  for (int y = t; y <= b; ++y, p += machine::kWidth) {
+    if (!g_changed) g_changed = differs(p, n, colour);
+    store(p, n, colour);
+  }
 }
 
 // Bresenham, both ends included; a thick line repeats it one pixel to each side across its
@@ -626,6 +631,24 @@ constexpr unsigned kImageHeader = 4;
 
 unsigned row_bytes(int w) { return static_cast<unsigned>((w + 1) / 2); }
 
+// Eight pixels (a word read from the screen, first pixel in the lowest byte) packed as four bytes
+// of the image, and back.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+std::uint32_t pack8(std::uint64_t w) {
+  w &= 0x0F0F0F0F0F0F0F0FULL;
+  w = ((w << 4) | (w >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs in the even bytes
+  w = (w | (w >> 8)) & 0x0000FFFF0000FFFFULL;
+  return static_cast<std::uint32_t>(w | (w >> 16));
+}
+
+std::uint64_t unpack8(std::uint32_t packed) {
+  std::uint64_t w = packed;
+  w = (w | (w << 16)) & 0x0000FFFF0000FFFFULL;
+  w = (w | (w << 8)) & 0x00FF00FF00FF00FFULL;  // each byte of the image in an even byte
+  return ((w >> 4) & 0x000F000F000F000FULL) | ((w & 0x000F000F000F000FULL) << 8);
+}
+
 }  // namespace
 
 namespace machine {
@@ -840,6 +863,13 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
       row[c / 2] |= static_cast<std::uint8_t>(src[c] & 15);
       ++c;
     }
+    if constexpr (kLittleEndian)
+      for (; c + 8 <= c1; c += 8) {  // eight pixels to four bytes
+        std::uint64_t w;
+        std::memcpy(&w, src + c, 8);
+        const std::uint32_t packed = pack8(w);
+        std::memcpy(row + c / 2, &packed, 4);
+      }
     for (; c + 1 < c1; c += 2)  // two pixels to a byte
       row[c / 2] = static_cast<std::uint8_t>(((src[c] & 15) << 4) | (src[c + 1] & 15));
     if (c < c1) row[c / 2] = static_cast<std::uint8_t>((src[c] & 15) << 4);
@@ -871,6 +901,19 @@ void putimage(int left, int top, const void* bitmap, int op) {
         changed |= dst[c] != o;
         dst[c] = o;
         ++c;
+      }
+      if constexpr (kLittleEndian) {
+        std::uint64_t diff = 0;
+        for (; c + 8 <= c1; c += 8) {  // four bytes to eight pixels
+          std::uint32_t packed;
+          std::memcpy(&packed, in_row + c / 2, 4);
+          const std::uint64_t o = unpack8(packed);
+          std::uint64_t d;
+          std::memcpy(&d, dst + c, 8);
+          diff |= d ^ o;
+          std::memcpy(dst + c, &o, 8);
+        }
+        changed = diff != 0;
       }
       for (; c + 1 < c1; c += 2) {
         const std::uint8_t b = in_row[c / 2];
