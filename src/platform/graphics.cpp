@@ -53,7 +53,7 @@ int fill_colour() { return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color; }
 // Whether any of the n pixels from p differs from b, a word at a time (the last word overlapping
 // the one before), stopping at the first difference.
 template <typename W>
-bool differs_words(const std::uint8_t* p, std::size_t n, W all) {
+[[gnu::always_inline]] inline bool differs_words(const std::uint8_t* p, std::size_t n, W all) {
   W w;
   for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) {
     std::memcpy(&w, p + i, sizeof(W));
@@ -63,7 +63,7 @@ bool differs_words(const std::uint8_t* p, std::size_t n, W all) {
   return w != all;
 }
 
-bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
+[[gnu::always_inline]] inline bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
   if (n >= 8) return differs_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
   if (n >= 4) return differs_words<std::uint32_t>(p, n, 0x01010101U * b);
   if (n >= 2) return differs_words<std::uint16_t>(p, n, static_cast<std::uint16_t>(0x0101U * b));
@@ -71,13 +71,13 @@ bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
 }
 
 template <typename W>
-void store_words(std::uint8_t* p, std::size_t n, W all) {
+[[gnu::always_inline]] inline void store_words(std::uint8_t* p, std::size_t n, W all) {
   for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) std::memcpy(p + i, &all, sizeof(W));
   std::memcpy(p + n - sizeof(W), &all, sizeof(W));
 }
 
 // n pixels from p set to b; short runs without a call.
-void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
+[[gnu::always_inline]] inline void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
   if (n >= 64)
     std::memset(p, b, n);
   else if (n >= 8)
@@ -91,7 +91,7 @@ void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
 }
 
 // Pixels x1..x2 of row y, already within the screen.
-void fill_run(machine::Video& v, int x1, int x2, int y, std::uint8_t b) {
+[[gnu::always_inline]] inline void fill_run(machine::Video& v, int x1, int x2, int y, std::uint8_t b) {
   auto* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
   const auto n = static_cast<std::size_t>(x2 - x1 + 1);
   g_touched += static_cast<std::int64_t>(n);
@@ -122,6 +122,12 @@ void fill_rect(int l, int t, int r, int b, int c) {
   const auto n = static_cast<std::size_t>(r - l + 1);
   std::uint8_t* p = v.pixels.data() + static_cast<std::size_t>(t) * machine::kWidth + l;
   g_touched += static_cast<std::int64_t>(n) * (b - t + 1);
+  if (n == machine::kWidth) {  // whole rows lie end to end
+    const auto all = n * static_cast<std::size_t>(b - t + 1);
+    if (!g_changed) g_changed = differs(p, all, colour);
+    std::memset(p, colour, all);
+    return;
+  }
   for (int y = t; y <= b; ++y, p += machine::kWidth) {
     if (!g_changed) g_changed = differs(p, n, colour);
     store(p, n, colour);
@@ -611,14 +617,68 @@ void draw_bitmap_text(int left, int top, const unsigned char* s, int c) {
   }
 }
 
-void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
+// A stroked glyph at one size as runs of rows, relative to the pen on the base line: the pixels
+// of its segments' lines in the order drawn, neighbours along a row joined.
+struct GlyphRun {
+  int dy, l, r;
+};
+
+std::vector<GlyphRun> glyph_runs(std::uint8_t code, int size) {
   std::vector<fonts::Segment> segs;
+  fonts::stroke_segments(code, size, segs);
+  std::vector<GlyphRun> runs;
+  const auto add = [&](int x, int y) {
+    if (!runs.empty() && runs.back().dy == y) {
+      GlyphRun& last = runs.back();
+      if (x == last.r + 1) {
+        last.r = x;
+        return;
+      }
+      if (x == last.l - 1) {
+        last.l = x;
+        return;
+      }
+    }
+    runs.push_back({y, x, x});
+  };
+  for (const auto& sg : segs) {  // the pixels of draw_line's thin line
+    const int dx = std::abs(sg.x1 - sg.x0), dy = std::abs(sg.y1 - sg.y0);
+    const int sx = sg.x0 < sg.x1 ? 1 : -1, sy = sg.y0 < sg.y1 ? 1 : -1;
+    int x = sg.x0, y = sg.y0, err = dx - dy;
+    for (;;) {
+      add(x, y);
+      if (x == sg.x1 && y == sg.y1) break;
+      const int e2 = 2 * err;
+      if (e2 > -dy) {
+        err -= dy;
+        x += sx;
+      }
+      if (e2 < dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+  }
+  return runs;
+}
+
+// Each glyph's runs at each size, found the first time it is drawn.
+const std::vector<GlyphRun>& stroked_glyph(std::uint8_t code, int size) {
+  static std::vector<std::vector<GlyphRun>> glyphs(256 * 10);
+  static std::vector<bool> found(256 * 10);
+  size = std::clamp(size, 1, 10);
+  const std::size_t k = static_cast<std::size_t>(size - 1) * 256 + code;
+  if (!found[k]) {
+    glyphs[k] = glyph_runs(code, size);
+    found[k] = true;
+  }
+  return glyphs[k];
+}
+
+void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
   int pen = left;
   for (int i = 0; s[i]; ++i) {
-    segs.clear();
-    fonts::stroke_segments(s[i], g.size, segs);
-    for (const auto& sg : segs)
-      draw_line(pen + sg.x0, base + sg.y0, pen + sg.x1, base + sg.y1, c, NORM_WIDTH);
+    for (const auto& r : stroked_glyph(s[i], g.size)) span(pen + r.l, pen + r.r, base + r.dy, c);
     pen += fonts::stroke_advance(s[i], g.size);
   }
 }
@@ -738,7 +798,9 @@ void settextjustify(int horiz, int vert) {
 
 void putpixel(int x, int y, int color) {
   auto& v = video();
-  if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) return;
+  if (static_cast<unsigned>(x) >= machine::kWidth ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(v.height))
+    return;
   auto& p = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
   const auto b = static_cast<std::uint8_t>(color & 15);
   if (p != b) {
