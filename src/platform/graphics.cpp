@@ -78,7 +78,7 @@ template <typename W>
 
 // n pixels from p set to b; short runs without a call.
 [[gnu::always_inline]] inline void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  if (n >= 64)
+  if (n >= 24)
     std::memset(p, b, n);
   else if (n >= 8)
     store_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
@@ -662,25 +662,73 @@ std::vector<GlyphRun> glyph_runs(std::uint8_t code, int size) {
   return runs;
 }
 
+// A glyph's runs with their box (relative to the pen) and their pixels, counted with repeats.
+struct Glyph {
+  std::vector<GlyphRun> runs;
+  int left = 0, right = -1, top = 0, bottom = -1;
+  std::int64_t pixels = 0;
+  bool found = false;
+};
+
 // Each glyph's runs at each size, found the first time it is drawn.
-const std::vector<GlyphRun>& stroked_glyph(std::uint8_t code, int size) {
-  static std::vector<std::vector<GlyphRun>> glyphs(256 * 10);
-  static std::vector<bool> found(256 * 10);
+const Glyph& stroked_glyph(std::uint8_t code, int size) {
+  static std::vector<Glyph> glyphs(256 * 10);
   size = std::clamp(size, 1, 10);
-  const std::size_t k = static_cast<std::size_t>(size - 1) * 256 + code;
-  if (!found[k]) {
-    glyphs[k] = glyph_runs(code, size);
-    found[k] = true;
+  Glyph& gl = glyphs[static_cast<std::size_t>(size - 1) * 256 + code];
+  if (!gl.found) {
+    gl.runs = glyph_runs(code, size);
+    for (std::size_t i = 0; i < gl.runs.size(); ++i) {
+      const GlyphRun& r = gl.runs[i];
+      gl.left = i ? std::min(gl.left, r.l) : r.l;
+      gl.right = i ? std::max(gl.right, r.r) : r.r;
+      gl.top = i ? std::min(gl.top, r.dy) : r.dy;
+      gl.bottom = i ? std::max(gl.bottom, r.dy) : r.dy;
+      gl.pixels += r.r - r.l + 1;
+    }
+    gl.found = true;
   }
-  return glyphs[k];
+  return gl;
 }
 
 void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
+  auto& v = video();
+  const auto colour = static_cast<std::uint8_t>(c & 15);
+  std::int64_t touched = 0;
+  bool changed = false;
   int pen = left;
   for (int i = 0; s[i]; ++i) {
-    for (const auto& r : stroked_glyph(s[i], g.size)) span(pen + r.l, pen + r.r, base + r.dy, c);
+    const Glyph& gl = stroked_glyph(s[i], g.size);
+    // The runs are a pixel or a few, written here; cut to the screen only when the glyph's box
+    // crosses its edge.
+    const bool inside = pen + gl.left >= 0 && pen + gl.right < machine::kWidth && base + gl.top >= 0 &&
+                        base + gl.bottom < v.height;
+    if (inside) {
+      std::uint8_t* origin = v.pixels.data() + static_cast<std::ptrdiff_t>(base) * machine::kWidth + pen;
+      for (const auto& r : gl.runs) {
+        std::uint8_t* p = origin + static_cast<std::ptrdiff_t>(r.dy) * machine::kWidth;
+        for (int x = r.l; x <= r.r; ++x) {
+          changed |= p[x] != colour;
+          p[x] = colour;
+        }
+      }
+      touched += gl.pixels;
+    } else {
+      for (const auto& r : gl.runs) {
+        const int y = base + r.dy;
+        if (y < 0 || y >= v.height) continue;
+        const int x1 = std::max(pen + r.l, 0), x2 = std::min(pen + r.r, machine::kWidth - 1);
+        std::uint8_t* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+        for (int x = x1; x <= x2; ++x) {
+          changed |= p[x] != colour;
+          p[x] = colour;
+        }
+        touched += std::max(x2 - x1 + 1, 0);
+      }
+    }
     pen += fonts::stroke_advance(s[i], g.size);
   }
+  g_touched += touched;
+  g_changed |= changed;
 }
 
 // --- Images -----------------------------------------------------------------------------------
