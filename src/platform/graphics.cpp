@@ -76,10 +76,21 @@ template <typename W>
   std::memcpy(p + n - sizeof(W), &all, sizeof(W));
 }
 
+// Sixteen bytes, stored in one go where the machine can.
+struct Word16 {
+  std::uint64_t lo, hi;
+};
+
+// The library's memset, never expanded in place (which would be a slow string instruction for
+// the runs of a few words that most rows are).
+[[gnu::noinline]] void set_bytes(std::uint8_t* p, std::uint8_t b, std::size_t n) { std::memset(p, b, n); }
+
 // n pixels from p set to b; short runs without a call.
 [[gnu::always_inline]] inline void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
-  if (n >= 24)
-    std::memset(p, b, n);
+  if (n >= 64)
+    set_bytes(p, b, n);
+  else if (n >= 16)
+    store_words<Word16>(p, n, Word16{0x0101010101010101ULL * b, 0x0101010101010101ULL * b});
   else if (n >= 8)
     store_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
   else if (n >= 4)
@@ -390,28 +401,30 @@ struct WedgeRows {
 // A shape drawn as runs of rows: each run within the screen, in the outline or the fill colour,
 // in the order they are drawn. Runs may overlap (a thick arc's), and each counts all its pixels.
 struct Run {
-  std::int16_t y, l, r;
+  std::int32_t at;  // the first pixel's place in the framebuffer
+  std::int16_t n;
   bool fill;
 };
 
 struct Runs {
   std::vector<Run> runs;
   int height = 0;
-  // Pixels x1..x2 of row y, cut to the screen; joined to the last run when it carries on from it.
+  // Pixels x1..x2 of row y, cut to the screen; joined to the last run when it carries on from it
+  // along the row.
   void add(int x1, int x2, int y, bool fill) {
     if (y < 0 || y >= height) return;
     x1 = std::max(x1, 0);
     x2 = std::min(x2, machine::kWidth - 1);
     if (x1 > x2) return;
+    const int at = y * machine::kWidth + x1;
     if (!runs.empty()) {
       Run& last = runs.back();
-      if (last.y == y && last.fill == fill && last.r + 1 == x1) {
-        last.r = static_cast<std::int16_t>(x2);
+      if (x1 > 0 && last.fill == fill && last.at + last.n == at) {
+        last.n = static_cast<std::int16_t>(last.n + x2 - x1 + 1);
         return;
       }
     }
-    runs.push_back(
-        {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(x2), fill});
+    runs.push_back({at, static_cast<std::int16_t>(x2 - x1 + 1), fill});
   }
 };
 
@@ -534,7 +547,14 @@ const Runs& shape_runs(int x, int y, const Wedge& w, int a, int b, int kind) {
 void draw_runs(const Runs& runs, int fill, int outline) {
   auto& v = video();
   const auto f = static_cast<std::uint8_t>(fill & 15), o = static_cast<std::uint8_t>(outline & 15);
-  for (const Run& r : runs.runs) fill_run(v, r.l, r.r, r.y, r.fill ? f : o);
+  std::uint8_t* const px = v.pixels.data();
+  for (const Run& r : runs.runs) {
+    const auto n = static_cast<std::size_t>(r.n);
+    const std::uint8_t b = r.fill ? f : o;
+    g_touched += r.n;
+    if (!g_changed) g_changed = differs(px + r.at, n, b);
+    store(px + r.at, n, b);
+  }
 }
 
 void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
@@ -665,6 +685,7 @@ std::vector<GlyphRun> glyph_runs(std::uint8_t code, int size) {
 // A glyph's runs with their box (relative to the pen) and their pixels, counted with repeats.
 struct Glyph {
   std::vector<GlyphRun> runs;
+  std::vector<int> offsets;  // every pixel of the runs, from the pen, in the framebuffer's rows
   int left = 0, right = -1, top = 0, bottom = -1;
   std::int64_t pixels = 0;
   bool found = false;
@@ -684,6 +705,7 @@ const Glyph& stroked_glyph(std::uint8_t code, int size) {
       gl.top = i ? std::min(gl.top, r.dy) : r.dy;
       gl.bottom = i ? std::max(gl.bottom, r.dy) : r.dy;
       gl.pixels += r.r - r.l + 1;
+      for (int x = r.l; x <= r.r; ++x) gl.offsets.push_back(r.dy * machine::kWidth + x);
     }
     gl.found = true;
   }
@@ -704,12 +726,9 @@ void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
                         base + gl.bottom < v.height;
     if (inside) {
       std::uint8_t* origin = v.pixels.data() + static_cast<std::ptrdiff_t>(base) * machine::kWidth + pen;
-      for (const auto& r : gl.runs) {
-        std::uint8_t* p = origin + static_cast<std::ptrdiff_t>(r.dy) * machine::kWidth;
-        for (int x = r.l; x <= r.r; ++x) {
-          changed |= p[x] != colour;
-          p[x] = colour;
-        }
+      for (const int o : gl.offsets) {
+        changed |= origin[o] != colour;
+        origin[o] = colour;
       }
       touched += gl.pixels;
     } else {
@@ -849,7 +868,7 @@ void putpixel(int x, int y, int color) {
   if (static_cast<unsigned>(x) >= machine::kWidth ||
       static_cast<unsigned>(y) >= static_cast<unsigned>(v.height))
     return;
-  auto& p = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
+  auto& p = v.pixels[static_cast<unsigned>(y) * machine::kWidth + static_cast<unsigned>(x)];
   const auto b = static_cast<std::uint8_t>(color & 15);
   if (p != b) {
     p = b;
