@@ -167,10 +167,9 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
       const int x = x1 + o;
       if (x < 0 || x >= machine::kWidth || top > bottom) continue;
       std::uint8_t* p = px + static_cast<std::size_t>(top) * machine::kWidth + x;
-      for (int y = top; y <= bottom; ++y, p += machine::kWidth) {
-        changed |= *p != colour;
-        *p = colour;
-      }
+      std::uint8_t* const end = p + static_cast<std::size_t>(bottom - top + 1) * machine::kWidth;
+      for (std::uint8_t* q = p; !changed && q != end; q += machine::kWidth) changed = *q != colour;
+      for (; p != end; p += machine::kWidth) *p = colour;
       touched += bottom - top + 1;
     }
   } else {
@@ -976,11 +975,13 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out[3] = static_cast<std::uint8_t>((h >> 8) & 0xFF);
   auto* data = out + kImageHeader;
   const unsigned rb = row_bytes(w);
-  std::memset(data, 0, static_cast<std::size_t>(rb) * h);
   std::int64_t read = 0;
   const auto& v = video();
-  // The columns of the box on the screen; outside it the bitmap stays 0.
+  // The columns of the box on the screen; outside it the bitmap stays 0 (a box wholly on the
+  // screen has every byte written below).
   const int c0 = std::max(0, -left), c1 = std::min(w, machine::kWidth - left);
+  if (c0 != 0 || c1 != w || top < 0 || bottom >= v.height)
+    std::memset(data, 0, static_cast<std::size_t>(rb) * h);
   for (int r = 0; r < h && c0 < c1; ++r) {
     const int y = top + r;
     if (y < 0 || y >= v.height) continue;

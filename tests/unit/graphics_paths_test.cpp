@@ -47,52 +47,54 @@ constexpr int kWidths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 31};
 
 TEST_F(GraphicsPaths, ImagesPackAndUnpackAtEveryAlignment) {
   for (const int left : kLefts)
-    for (const int w : kWidths) {
-      SCOPED_TRACE(testing::Message() << "left " << left << " width " << w);
-      pattern(left + w);
-      const int top = 477, bottom = 481;  // the last rows run off the screen too
-      std::vector<std::uint8_t> img(imagesize(left, top, left + w - 1, bottom));
-      const auto before = charged();
-      getimage(left, top, left + w - 1, bottom, img.data());
-      int visible = 0;
-      const unsigned rb = (w + 1) / 2;
-      for (int r = 0; r <= bottom - top; ++r)
-        for (int c = 0; c < w; ++c) {
-          const int x = left + c, y = top + r;
-          const int want = on_screen(x, y) ? at(x, y) : 0;
-          visible += on_screen(x, y);
-          const std::uint8_t b = img[4 + r * rb + c / 2];
-          ASSERT_EQ(c & 1 ? b & 15 : b >> 4, want) << c << "," << r;
-        }
-      EXPECT_EQ(charged() - before, visible);
-
-      // Put back at another alignment on another pattern: the box takes the image, the rest
-      // stays.
-      for (const int to : kLefts) {
-        pattern(3 * to);
-        const auto screen = machine::state().video.pixels;
-        const auto t0 = charged();
-        const auto c0 = changes();
-        putimage(to, 100, img.data(), COPY_PUT);
-        int touched = 0;
-        bool differed = false;
-        for (int y = 99; y <= 106; ++y)
-          for (int x = 0; x < machine::kWidth; ++x) {
-            const int c = x - to, r = y - 100;
-            const bool inside = c >= 0 && c < w && r >= 0 && r <= bottom - top;
-            const std::uint8_t b = inside ? img[4 + r * rb + c / 2] : 0;
-            const int want = inside ? (c & 1 ? b & 15 : b >> 4) : screen[y * machine::kWidth + x];
-            touched += inside;
-            differed |= want != screen[y * machine::kWidth + x];
-            ASSERT_EQ(at(x, y), want) << "put at " << to << ": " << x << "," << y;
+    for (const int w : kWidths)
+      for (const int top : {10, 477}) {  // within the rows, or running off the last row
+        SCOPED_TRACE(testing::Message() << "left " << left << " width " << w << " top " << top);
+        pattern(left + w + top);
+        const int bottom = top + 4;
+        // Whatever the buffer held before is overwritten.
+        std::vector<std::uint8_t> img(imagesize(left, top, left + w - 1, bottom), 0xAB);
+        const auto before = charged();
+        getimage(left, top, left + w - 1, bottom, img.data());
+        int visible = 0;
+        const unsigned rb = (w + 1) / 2;
+        for (int r = 0; r <= bottom - top; ++r)
+          for (int c = 0; c < w; ++c) {
+            const int x = left + c, y = top + r;
+            const int want = on_screen(x, y) ? at(x, y) : 0;
+            visible += on_screen(x, y);
+            const std::uint8_t b = img[4 + r * rb + c / 2];
+            ASSERT_EQ(c & 1 ? b & 15 : b >> 4, want) << c << "," << r;
           }
-        EXPECT_EQ(charged() - t0, touched) << "put at " << to;
-        EXPECT_EQ(changes() - c0, differed ? 1u : 0u) << "put at " << to;
-        const auto c1 = changes();
-        putimage(to, 100, img.data(), COPY_PUT);  // the same again changes nothing
-        EXPECT_EQ(changes(), c1) << "put at " << to;
+        EXPECT_EQ(charged() - before, visible);
+
+        // Put back at another alignment on another pattern: the box takes the image, the rest
+        // stays.
+        for (const int to : kLefts) {
+          pattern(3 * to);
+          const auto screen = machine::state().video.pixels;
+          const auto t0 = charged();
+          const auto c0 = changes();
+          putimage(to, 100, img.data(), COPY_PUT);
+          int touched = 0;
+          bool differed = false;
+          for (int y = 99; y <= 106; ++y)
+            for (int x = 0; x < machine::kWidth; ++x) {
+              const int c = x - to, r = y - 100;
+              const bool inside = c >= 0 && c < w && r >= 0 && r <= bottom - top;
+              const std::uint8_t b = inside ? img[4 + r * rb + c / 2] : 0;
+              const int want = inside ? (c & 1 ? b & 15 : b >> 4) : screen[y * machine::kWidth + x];
+              touched += inside;
+              differed |= want != screen[y * machine::kWidth + x];
+              ASSERT_EQ(at(x, y), want) << "put at " << to << ": " << x << "," << y;
+            }
+          EXPECT_EQ(charged() - t0, touched) << "put at " << to;
+          EXPECT_EQ(changes() - c0, differed ? 1u : 0u) << "put at " << to;
+          const auto c1 = changes();
+          putimage(to, 100, img.data(), COPY_PUT);  // the same again changes nothing
+          EXPECT_EQ(changes(), c1) << "put at " << to;
+        }
       }
-    }
 }
 
 TEST_F(GraphicsPaths, FillsNoticeOneDifferingPixelAnywhere) {
