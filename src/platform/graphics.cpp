@@ -3,10 +3,12 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core.h"
@@ -34,19 +36,9 @@ DrawState g;
 std::int64_t g_touched = 0;
 bool g_changed = false;
 
-machine::Video& video() { return machine::state().video; }
-
-void plot(int x, int y, int c) {
-  auto& v = video();
-  if (x < 0 || x >= machine::kWidth || y < 0 || y >= v.height) return;
-  ++g_touched;
-  auto& p = v.pixels[static_cast<std::size_t>(y) * machine::kWidth + x];
-  const auto b = static_cast<std::uint8_t>(c & 15);
-  if (p != b) {
-    p = b;
-    g_changed = true;
-  }
-}
+// The machine's video state lives as long as the program, so its address is taken once.
+machine::Video& g_video = machine::state().video;
+machine::Video& video() { return g_video; }
 
 void finish() {
   if (g_changed) ++video().changes;
@@ -58,35 +50,103 @@ void finish() {
 
 int fill_colour() { return g.fill_pattern == EMPTY_FILL ? 0 : g.fill_color; }
 
+// Whether any of the n pixels from p differs from b, a word at a time (the last word overlapping
+// the one before), stopping at the first difference.
+template <typename W>
+[[gnu::always_inline]] inline bool differs_words(const std::uint8_t* p, std::size_t n, W all) {
+  W w;
+  for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) {
+    std::memcpy(&w, p + i, sizeof(W));
+    if (w != all) return true;
+  }
+  std::memcpy(&w, p + n - sizeof(W), sizeof(W));
+  return w != all;
+}
+
+[[gnu::always_inline]] inline bool differs(const std::uint8_t* p, std::size_t n, std::uint8_t b) {
+  if (n >= 8) return differs_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
+  if (n >= 4) return differs_words<std::uint32_t>(p, n, 0x01010101U * b);
+  if (n >= 2) return differs_words<std::uint16_t>(p, n, static_cast<std::uint16_t>(0x0101U * b));
+  return *p != b;
+}
+
+template <typename W>
+[[gnu::always_inline]] inline void store_words(std::uint8_t* p, std::size_t n, W all) {
+  for (std::size_t i = 0; i + sizeof(W) < n; i += sizeof(W)) std::memcpy(p + i, &all, sizeof(W));
+  std::memcpy(p + n - sizeof(W), &all, sizeof(W));
+}
+
+// Sixteen bytes, stored in one go where the machine can.
+struct Word16 {
+  std::uint64_t lo, hi;
+};
+
+// The library's memset, never expanded in place (which would be a slow string instruction for
+// the runs of a few words that most rows are).
+[[gnu::noinline]] void set_bytes(std::uint8_t* p, std::uint8_t b, std::size_t n) { std::memset(p, b, n); }
+
+// n pixels from p set to b; short runs without a call.
+[[gnu::always_inline]] inline void store(std::uint8_t* p, std::size_t n, std::uint8_t b) {
+  if (n >= 64)
+    set_bytes(p, b, n);
+  else if (n >= 16)
+    store_words<Word16>(p, n, Word16{0x0101010101010101ULL * b, 0x0101010101010101ULL * b});
+  else if (n >= 8)
+    store_words<std::uint64_t>(p, n, 0x0101010101010101ULL * b);
+  else if (n >= 4)
+    store_words<std::uint32_t>(p, n, 0x01010101U * b);
+  else if (n >= 2)
+    store_words<std::uint16_t>(p, n, static_cast<std::uint16_t>(0x0101U * b));
+  else
+    *p = b;
+}
+
+// Pixels x1..x2 of row y, already within the screen.
+[[gnu::always_inline]] inline void fill_run(machine::Video& v, int x1, int x2, int y, std::uint8_t b) {
+  auto* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
+  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
+  g_touched += static_cast<std::int64_t>(n);
+  if (!g_changed) g_changed = differs(p, n, b);
+  store(p, n, b);
+}
+
 void span(int x1, int x2, int y, int c) {
-  const int h = video().height;
-  if (y < 0 || y >= h) return;
+  auto& v = video();
+  if (y < 0 || y >= v.height) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, machine::kWidth - 1);
   if (x1 > x2) return;
-  g_touched += x2 - x1 + 1;
-  auto* p = video().pixels.data() + static_cast<std::size_t>(y) * machine::kWidth + x1;
-  const auto n = static_cast<std::size_t>(x2 - x1 + 1);
-  const auto b = static_cast<std::uint8_t>(c & 15);
-  // Whether anything changes, then one fill: both loops run a word at a time.
-  if (!g_changed) {
-    unsigned diff = 0;
-    for (std::size_t i = 0; i < n; ++i) diff |= p[i] ^ b;
-    g_changed = diff != 0;
-  }
-  std::memset(p, b, n);
+  fill_run(v, x1, x2, y, static_cast<std::uint8_t>(c & 15));
 }
 
 void fill_rect(int l, int t, int r, int b, int c) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
+  auto& v = video();
   t = std::max(t, 0);
-  b = std::min(b, video().height - 1);
-  for (int y = t; y <= b; ++y) span(l, r, y, c);
+  b = std::min(b, v.height - 1);
+  l = std::max(l, 0);
+  r = std::min(r, machine::kWidth - 1);
+  if (l > r) return;
+  if (t > b) return;
+  const auto colour = static_cast<std::uint8_t>(c & 15);
+  const auto n = static_cast<std::size_t>(r - l + 1);
+  std::uint8_t* p = v.pixels.data() + static_cast<std::size_t>(t) * machine::kWidth + l;
+  g_touched += static_cast<std::int64_t>(n) * (b - t + 1);
+  if (n == machine::kWidth) {  // whole rows lie end to end
+    const auto all = n * static_cast<std::size_t>(b - t + 1);
+    if (!g_changed) g_changed = differs(p, all, colour);
+    std::memset(p, colour, all);
+    return;
+  }
+  for (int y = t; y <= b; ++y, p += machine::kWidth) {
+    if (!g_changed) g_changed = differs(p, n, colour);
+    store(p, n, colour);
+  }
 }
 
 // Bresenham, both ends included; a thick line repeats it one pixel to each side across its
-// main direction.
+// main direction. Pixels are written straight into the framebuffer, each clipped on its own.
 void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
   const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
   const bool mostly_horizontal = dx >= dy;
@@ -95,25 +155,53 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
     for (int o = -reach; o <= reach; ++o) span(std::min(x1, x2), std::max(x1, x2), y1 + o, c);
     return;
   }
-  for (int o = -reach; o <= reach; ++o) {
-    const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
-    int x = x1, y = y1;
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx - dy;
-    for (;;) {
-      plot(x + ox, y + oy, c);
-      if (x == x2 && y == y2) break;
-      const int e2 = 2 * err;
-      if (e2 > -dy) {
-        err -= dy;
-        x += sx;
-      }
-      if (e2 < dx) {
-        err += dx;
-        y += sy;
+  auto& v = video();
+  const int h = v.height;
+  std::uint8_t* const px = v.pixels.data();
+  const auto colour = static_cast<std::uint8_t>(c & 15);
+  std::int64_t touched = 0;
+  bool changed = false;
+  if (dx == 0) {  // a column, y1 to y2 whichever way it runs
+    const int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), h - 1);
+    for (int o = -reach; o <= reach; ++o) {
+      const int x = x1 + o;
+      if (x < 0 || x >= machine::kWidth || top > bottom) continue;
+      std::uint8_t* p = px + static_cast<std::size_t>(top) * machine::kWidth + x;
+      std::uint8_t* const end = p + static_cast<std::size_t>(bottom - top + 1) * machine::kWidth;
+      for (std::uint8_t* q = p; !changed && q != end; q += machine::kWidth) changed = *q != colour;
+      for (; p != end; p += machine::kWidth) *p = colour;
+      touched += bottom - top + 1;
+    }
+  } else {
+    for (int o = -reach; o <= reach; ++o) {
+      const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
+      int x = x1 + ox, y = y1 + oy;
+      const int xe = x2 + ox, ye = y2 + oy;
+      const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+      int err = dx - dy;
+      for (;;) {
+        if (static_cast<unsigned>(x) < static_cast<unsigned>(machine::kWidth) &&
+            static_cast<unsigned>(y) < static_cast<unsigned>(h)) {
+          std::uint8_t& p = px[static_cast<std::size_t>(y) * machine::kWidth + x];
+          changed |= p != colour;
+          p = colour;
+          ++touched;
+        }
+        if (x == xe && y == ye) break;
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+          err -= dy;
+          x += sx;
+        }
+        if (e2 < dx) {
+          err += dx;
+          y += sy;
+        }
       }
     }
   }
+  g_touched += touched;
+  g_changed |= changed;
 }
 
 // --- Ellipses ---------------------------------------------------------------------------------
@@ -309,11 +397,41 @@ struct WedgeRows {
   }
 };
 
+// A shape drawn as runs of rows: each run within the screen, in the outline or the fill colour,
+// in the order they are drawn. Runs may overlap (a thick arc's), and each counts all its pixels.
+struct Run {
+  std::int32_t at;  // the first pixel's place in the framebuffer
+  std::int16_t n;
+  bool fill;
+};
+
+struct Runs {
+  std::vector<Run> runs;
+  int height = 0;
+  // Pixels x1..x2 of row y, cut to the screen; joined to the last run when it carries on from it
+  // along the row.
+  void add(int x1, int x2, int y, bool fill) {
+    if (y < 0 || y >= height) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, machine::kWidth - 1);
+    if (x1 > x2) return;
+    const int at = y * machine::kWidth + x1;
+    if (!runs.empty()) {
+      Run& last = runs.back();
+      if (x1 > 0 && last.fill == fill && last.at + last.n == at) {
+        last.n = static_cast<std::int16_t>(last.n + x2 - x1 + 1);
+        return;
+      }
+    }
+    runs.push_back({at, static_cast<std::int16_t>(x2 - x1 + 1), fill});
+  }
+};
+
 // Arc pixels of the ellipse within the wedge; a thick arc is widened across its local direction.
-void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
+void arc_runs(int x, int y, const Wedge& w, int a, int b, int thickness, Runs& out) {
   const Quadric q(a, b);
   const WedgeRows wedge(w, a, b);
-  const int h = video().height;
+  const int h = out.height;
   const int dy0 = std::max(-b, -y - 1), dy1 = std::min(b, h - y);
   const int dx0 = std::max(-a, -x - 1), dx1 = std::min(a, machine::kWidth - x);
   if (dy0 > dy1 || dx0 > dx1) return;
@@ -330,26 +448,30 @@ void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) 
     }
     const Spans on =
         both(both(rim, one(dx0, dx1)), wedge.row(dy, std::max(dx0, -e.full), std::min(dx1, e.full)));
-    for (int i = 0; i < on.n; ++i)
+    for (int i = 0; i < on.n; ++i) {
+      if (thickness != THICK_WIDTH) {
+        out.add(x + on.lo[i], x + on.hi[i], y + dy, false);
+        continue;
+      }
       for (int dx = on.lo[i]; dx <= on.hi[i]; ++dx) {
-        plot(x + dx, y + dy, c);
-        if (thickness != THICK_WIDTH) continue;
+        out.add(x + dx, x + dx, y + dy, false);
         const bool across_rows = std::llabs(static_cast<std::int64_t>(dy) * q.a2) >=
                                  std::llabs(static_cast<std::int64_t>(dx) * q.b2);
         if (across_rows) {
-          plot(x + dx, y + dy - 1, c);
-          plot(x + dx, y + dy + 1, c);
+          out.add(x + dx, x + dx, y + dy - 1, false);
+          out.add(x + dx, x + dx, y + dy + 1, false);
         } else {
-          plot(x + dx - 1, y + dy, c);
-          plot(x + dx + 1, y + dy, c);
+          out.add(x + dx - 1, x + dx - 1, y + dy, false);
+          out.add(x + dx + 1, x + dx + 1, y + dy, false);
         }
       }
+    }
   }
 }
 
-void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outline) {
+void sector_runs(int x, int y, const Wedge& w, int a, int b, Runs& out) {
   const WedgeRows wedge(w, a, b);
-  const int h = video().height;
+  const int h = out.height;
   const int dy0 = std::max(-b, -y), dy1 = std::min(b, h - 1 - y);
   const int dx0 = std::max(-a, -x), dx1 = std::min(a, machine::kWidth - 1 - x);
   if (dy0 > dy1 || dx0 > dx1) return;
@@ -372,14 +494,74 @@ void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outli
       for (; j < inner.n && inner.lo[j] <= in.hi[i]; ++j) {
         const int l = std::max(inner.lo[j], at), r = std::min(inner.hi[j], in.hi[i]);
         if (l > r) continue;
-        span(x + at, x + l - 1, y + dy, outline);
-        span(x + l, x + r, y + dy, fill);
+        out.add(x + at, x + l - 1, y + dy, false);
+        out.add(x + l, x + r, y + dy, true);
         at = r + 1;
         if (inner.hi[j] > in.hi[i]) break;
       }
-      span(x + at, x + in.hi[i], y + dy, outline);
+      out.add(x + at, x + in.hi[i], y + dy, false);
     }
   }
+}
+
+// The runs of every shape drawn so far, found again when the same shape is drawn at the same
+// place (the clock's disc and its sectors are redrawn every second, game after game).
+struct ShapeKey {
+  int x, y, a, b, start, span, height, kind;  // kind: 0 sector, else the arc's thickness
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeHash {
+  std::size_t operator()(const ShapeKey& k) const {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (const int v : {k.x, k.y, k.a, k.b, k.start, k.span, k.height, k.kind})
+      h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ULL;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+// Past this many runs held, the store starts again empty (about 2 MB).
+constexpr std::size_t kMaxStoredRuns = std::size_t{1} << 18;
+std::unordered_map<ShapeKey, Runs, ShapeHash> g_shapes;
+std::size_t g_stored_runs = 0;
+
+const Runs& shape_runs(int x, int y, const Wedge& w, int a, int b, int kind) {
+  const int h = video().height;
+  const ShapeKey key{x, y, a, b, w.start, w.span, h, kind};
+  if (const auto it = g_shapes.find(key); it != g_shapes.end()) return it->second;
+  Runs runs;
+  runs.height = h;
+  if (kind == 0)
+    sector_runs(x, y, w, a, b, runs);
+  else
+    arc_runs(x, y, w, a, b, kind, runs);
+  if (g_stored_runs + runs.runs.size() > kMaxStoredRuns) {
+    g_shapes.clear();
+    g_stored_runs = 0;
+  }
+  g_stored_runs += runs.runs.size();
+  return g_shapes.emplace(key, std::move(runs)).first->second;
+}
+
+void draw_runs(const Runs& runs, int fill, int outline) {
+  auto& v = video();
+  const auto f = static_cast<std::uint8_t>(fill & 15), o = static_cast<std::uint8_t>(outline & 15);
+  std::uint8_t* const px = v.pixels.data();
+  for (const Run& r : runs.runs) {
+    const auto n = static_cast<std::size_t>(r.n);
+    const std::uint8_t b = r.fill ? f : o;
+    g_touched += r.n;
+    if (!g_changed) g_changed = differs(px + r.at, n, b);
+    store(px + r.at, n, b);
+  }
+}
+
+void draw_arc(int x, int y, const Wedge& w, int a, int b, int c, int thickness) {
+  draw_runs(shape_runs(x, y, w, a, b, thickness == THICK_WIDTH ? THICK_WIDTH : NORM_WIDTH), c, c);
+}
+
+void draw_sector(int x, int y, const Wedge& w, int a, int b, int fill, int outline) {
+  draw_runs(shape_runs(x, y, w, a, b, 0), fill, outline);
 }
 
 // --- Polygons ---------------------------------------------------------------------------------
@@ -440,23 +622,131 @@ void draw_bitmap_text(int left, int top, const unsigned char* s, int c) {
     const int cx = left + 8 * n * i;
     if (cx >= machine::kWidth) break;
     if (cx + 8 * n <= 0) continue;
+    // Each run of dots of a glyph row as one span on each of its n screen rows.
     for (int r = 0; r < 8; ++r)
-      for (int col = 0; col < 8; ++col)
-        if (rows[r] & (0x80 >> col))
-          fill_rect(cx + col * n, top + r * n, cx + col * n + n - 1, top + r * n + n - 1, c);
+      for (int col = 0; col < 8;) {
+        if (!(rows[r] & (0x80 >> col))) {
+          ++col;
+          continue;
+        }
+        const int first = col;
+        while (col < 8 && (rows[r] & (0x80 >> col))) ++col;
+        fill_rect(cx + first * n, top + r * n, cx + col * n - 1, top + r * n + n - 1, c);
+      }
   }
 }
 
-void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
+// A stroked glyph at one size as runs of rows, relative to the pen on the base line: the pixels
+// of its segments' lines in the order drawn, neighbours along a row joined.
+struct GlyphRun {
+  int dy, l, r;
+};
+
+std::vector<GlyphRun> glyph_runs(std::uint8_t code, int size) {
   std::vector<fonts::Segment> segs;
+  fonts::stroke_segments(code, size, segs);
+  std::vector<GlyphRun> runs;
+  const auto add = [&](int x, int y) {
+    if (!runs.empty() && runs.back().dy == y) {
+      GlyphRun& last = runs.back();
+      if (x == last.r + 1) {
+        last.r = x;
+        return;
+      }
+      if (x == last.l - 1) {
+        last.l = x;
+        return;
+      }
+    }
+    runs.push_back({y, x, x});
+  };
+  for (const auto& sg : segs) {  // the pixels of draw_line's thin line
+    const int dx = std::abs(sg.x1 - sg.x0), dy = std::abs(sg.y1 - sg.y0);
+    const int sx = sg.x0 < sg.x1 ? 1 : -1, sy = sg.y0 < sg.y1 ? 1 : -1;
+    int x = sg.x0, y = sg.y0, err = dx - dy;
+    for (;;) {
+      add(x, y);
+      if (x == sg.x1 && y == sg.y1) break;
+      const int e2 = 2 * err;
+      if (e2 > -dy) {
+        err -= dy;
+        x += sx;
+      }
+      if (e2 < dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+  }
+  return runs;
+}
+
+// A glyph's runs with their box (relative to the pen) and their pixels, counted with repeats.
+struct Glyph {
+  std::vector<GlyphRun> runs;
+  std::vector<int> offsets;  // every pixel of the runs, from the pen, in the framebuffer's rows
+  int left = 0, right = -1, top = 0, bottom = -1;
+  std::int64_t pixels = 0;
+  bool found = false;
+};
+
+// Each glyph's runs at each size, found the first time it is drawn.
+const Glyph& stroked_glyph(std::uint8_t code, int size) {
+  static std::vector<Glyph> glyphs(256 * 10);
+  size = std::clamp(size, 1, 10);
+  Glyph& gl = glyphs[static_cast<std::size_t>(size - 1) * 256 + code];
+  if (!gl.found) {
+    gl.runs = glyph_runs(code, size);
+    for (std::size_t i = 0; i < gl.runs.size(); ++i) {
+      const GlyphRun& r = gl.runs[i];
+      gl.left = i ? std::min(gl.left, r.l) : r.l;
+      gl.right = i ? std::max(gl.right, r.r) : r.r;
+      gl.top = i ? std::min(gl.top, r.dy) : r.dy;
+      gl.bottom = i ? std::max(gl.bottom, r.dy) : r.dy;
+      gl.pixels += r.r - r.l + 1;
+      for (int x = r.l; x <= r.r; ++x) gl.offsets.push_back(r.dy * machine::kWidth + x);
+    }
+    gl.found = true;
+  }
+  return gl;
+}
+
+void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
+  auto& v = video();
+  const auto colour = static_cast<std::uint8_t>(c & 15);
+  std::int64_t touched = 0;
+  bool changed = false;
   int pen = left;
   for (int i = 0; s[i]; ++i) {
-    segs.clear();
-    fonts::stroke_segments(s[i], g.size, segs);
-    for (const auto& sg : segs)
-      draw_line(pen + sg.x0, base + sg.y0, pen + sg.x1, base + sg.y1, c, NORM_WIDTH);
+    const Glyph& gl = stroked_glyph(s[i], g.size);
+    // The runs are a pixel or a few, written here; cut to the screen only when the glyph's box
+    // crosses its edge.
+    const bool inside = pen + gl.left >= 0 && pen + gl.right < machine::kWidth && base + gl.top >= 0 &&
+                        base + gl.bottom < v.height;
+    if (inside) {
+      std::uint8_t* origin = v.pixels.data() + static_cast<std::ptrdiff_t>(base) * machine::kWidth + pen;
+      for (const int o : gl.offsets) {
+        changed |= origin[o] != colour;
+        origin[o] = colour;
+      }
+      touched += gl.pixels;
+    } else {
+      for (const auto& r : gl.runs) {
+        const int y = base + r.dy;
+        if (y < 0 || y >= v.height) continue;
+        const int x1 = std::max(pen + r.l, 0), x2 = std::min(pen + r.r, machine::kWidth - 1);
+        std::uint8_t* p = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+        for (int x = x1; x <= x2; ++x) {
+          changed |= p[x] != colour;
+          p[x] = colour;
+        }
+        touched += std::max(x2 - x1 + 1, 0);
+      }
+    }
     pen += fonts::stroke_advance(s[i], g.size);
   }
+  g_touched += touched;
+  g_changed |= changed;
 }
 
 // --- Images -----------------------------------------------------------------------------------
@@ -466,6 +756,24 @@ void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
 constexpr unsigned kImageHeader = 4;
 
 unsigned row_bytes(int w) { return static_cast<unsigned>((w + 1) / 2); }
+
+// Eight pixels (a word read from the screen, first pixel in the lowest byte) packed as four bytes
+// of the image, and back.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+std::uint32_t pack8(std::uint64_t w) {
+  w &= 0x0F0F0F0F0F0F0F0FULL;
+  w = ((w << 4) | (w >> 8)) & 0x00FF00FF00FF00FFULL;  // pairs in the even bytes
+  w = (w | (w >> 8)) & 0x0000FFFF0000FFFFULL;
+  return static_cast<std::uint32_t>(w | (w >> 16));
+}
+
+std::uint64_t unpack8(std::uint32_t packed) {
+  std::uint64_t w = packed;
+  w = (w | (w << 16)) & 0x0000FFFF0000FFFFULL;
+  w = (w | (w << 8)) & 0x00FF00FF00FF00FFULL;  // each byte of the image in an even byte
+  return ((w >> 4) & 0x000F000F000F000FULL) | ((w & 0x000F000F000F000FULL) << 8);
+}
 
 }  // namespace
 
@@ -555,8 +863,17 @@ void settextjustify(int horiz, int vert) {
 // --- Drawing ----------------------------------------------------------------------------------
 
 void putpixel(int x, int y, int color) {
-  plot(x, y, color);
-  finish();
+  auto& v = video();
+  if (static_cast<unsigned>(x) >= machine::kWidth ||
+      static_cast<unsigned>(y) >= static_cast<unsigned>(v.height))
+    return;
+  auto& p = v.pixels[static_cast<unsigned>(y) * machine::kWidth + static_cast<unsigned>(x)];
+  const auto b = static_cast<std::uint8_t>(color & 15);
+  if (p != b) {
+    p = b;
+    ++v.changes;
+  }
+  machine::spend_pixels(1);
 }
 
 unsigned getpixel(int x, int y) {
@@ -658,20 +975,34 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
   out[3] = static_cast<std::uint8_t>((h >> 8) & 0xFF);
   auto* data = out + kImageHeader;
   const unsigned rb = row_bytes(w);
-  std::memset(data, 0, static_cast<std::size_t>(rb) * h);
   std::int64_t read = 0;
   const auto& v = video();
-  // The columns of the box on the screen; outside it the bitmap stays 0.
+  // The columns of the box on the screen; outside it the bitmap stays 0 (a box wholly on the
+  // screen has every byte written below).
   const int c0 = std::max(0, -left), c1 = std::min(w, machine::kWidth - left);
+  if (c0 != 0 || c1 != w || top < 0 || bottom >= v.height)
+    std::memset(data, 0, static_cast<std::size_t>(rb) * h);
   for (int r = 0; r < h && c0 < c1; ++r) {
     const int y = top + r;
     if (y < 0 || y >= v.height) continue;
     const std::uint8_t* line = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
     std::uint8_t* row = data + static_cast<std::size_t>(r) * rb;
-    for (int c = c0; c < c1; ++c) {
-      const auto px = static_cast<std::uint8_t>(line[left + c] & 15);
-      row[c / 2] |= (c & 1) ? px : static_cast<std::uint8_t>(px << 4);
+    const std::uint8_t* src = line + left;
+    int c = c0;
+    if (c & 1) {  // a right-hand pixel first
+      row[c / 2] |= static_cast<std::uint8_t>(src[c] & 15);
+      ++c;
     }
+    if constexpr (kLittleEndian)
+      for (; c + 8 <= c1; c += 8) {  // eight pixels to four bytes
+        std::uint64_t w;
+        std::memcpy(&w, src + c, 8);
+        const std::uint32_t packed = pack8(w);
+        std::memcpy(row + c / 2, &packed, 4);
+      }
+    for (; c + 1 < c1; c += 2)  // two pixels to a byte
+      row[c / 2] = static_cast<std::uint8_t>(((src[c] & 15) << 4) | (src[c + 1] & 15));
+    if (c < c1) row[c / 2] = static_cast<std::uint8_t>((src[c] & 15) << 4);
     read += c1 - c0;
   }
   if (read > 0) machine::spend_pixels(read);
@@ -692,6 +1023,44 @@ void putimage(int left, int top, const void* bitmap, int op) {
     const std::uint8_t* in_row = data + static_cast<std::size_t>(r) * rb;
     std::uint8_t* dst_row = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
     bool changed = false;
+    if (op == COPY_PUT) {  // two pixels to a byte
+      std::uint8_t* dst = dst_row + left;
+      int c = c0;
+      if (c & 1) {
+        const auto o = static_cast<std::uint8_t>(in_row[c / 2] & 15);
+        changed |= dst[c] != o;
+        dst[c] = o;
+        ++c;
+      }
+      if constexpr (kLittleEndian) {
+        std::uint64_t diff = 0;
+        for (; c + 8 <= c1; c += 8) {  // four bytes to eight pixels
+          std::uint32_t packed;
+          std::memcpy(&packed, in_row + c / 2, 4);
+          const std::uint64_t o = unpack8(packed);
+          std::uint64_t d;
+          std::memcpy(&d, dst + c, 8);
+          diff |= d ^ o;
+          std::memcpy(dst + c, &o, 8);
+        }
+        changed = diff != 0;
+      }
+      for (; c + 1 < c1; c += 2) {
+        const std::uint8_t b = in_row[c / 2];
+        const auto hi = static_cast<std::uint8_t>(b >> 4), lo = static_cast<std::uint8_t>(b & 15);
+        changed |= ((dst[c] ^ hi) | (dst[c + 1] ^ lo)) != 0;
+        dst[c] = hi;
+        dst[c + 1] = lo;
+      }
+      if (c < c1) {
+        const auto o = static_cast<std::uint8_t>(in_row[c / 2] >> 4);
+        changed |= dst[c] != o;
+        dst[c] = o;
+      }
+      if (changed) g_changed = true;
+      g_touched += c1 - c0;
+      continue;
+    }
     for (int c = c0; c < c1; ++c) {
       const std::uint8_t b = in_row[c / 2];
       const int src = (c & 1) ? (b & 15) : (b >> 4);
