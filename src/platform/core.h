@@ -117,9 +117,12 @@ class Input {
   // whole millisecond, and what is due takes effect. True when anything did.
   bool apply(std::int64_t machine_us) {
     now_us_ = machine_us;
+    fresh_ = false;
     if (arrived_.empty() && (queue_.empty() || queue_.front().due_us > machine_us)) return false;
     return apply_due(machine_us);
   }
+  // Something was handed over since the last apply().
+  bool fresh() const { return fresh_; }
   bool pending() const { return !queue_.empty(); }
   std::int64_t next_due_us() const { return queue_.empty() ? INT64_MAX : queue_.front().due_us; }
   void record_to(std::ostream* out);
@@ -139,6 +142,7 @@ class Input {
   void set_buttons(std::uint16_t b);
   std::int64_t now_us_ = 0;
   std::int64_t pressed_at_us_ = -input_rules::kShortestClickUs;
+  bool fresh_ = false;
   std::vector<Event> arrived_;  // not yet given a due time
   std::vector<Event> queue_;    // by due time
   std::unique_ptr<Recorder> recorder_;
@@ -161,9 +165,11 @@ struct Core {
   std::int64_t dark_skipped_ns = 0;
   bool blank_since_mode_set = false;  // no pixel has left colour 0 since the mode set
   std::uint64_t blank_checked = 0;
-  std::int64_t next_frame_us = 0;                  // the next display frame boundary
-  std::int64_t pump_due_us = 0;                    // the host has nothing for the machine before this
-  std::int64_t clock_due_us = 0;                   // the host's clock is read again from this machine time on
+  std::int64_t next_frame_us = 0;  // the next display frame boundary
+  std::int64_t pump_due_us = 0;    // the host has nothing for the machine before this
+  std::int64_t attend_us = 0;      // nothing is due from the host, the input or the display before this
+  bool paced = true;               // machine time keeps to the host's clock
+  std::int64_t clock_due_us = 0;   // the host's clock is read again from this machine time on
   std::uint64_t dark_checked = ~std::uint64_t{0};  // video.changes when screen_dark() last looked
   bool dark = false;
   bool display_open = false;

@@ -19,6 +19,8 @@ class Host {
 
   // The host's steady clock in nanoseconds. Headless: the machine's own time.
   virtual std::int64_t now_ns() = 0;
+  // Whether the machine keeps to this clock: false for a replay, whose clock is the machine's.
+  virtual bool paced() const { return true; }
   // The date: seconds since 1970.
   virtual std::int64_t clock_seconds() = 0;
 

@@ -16,6 +16,7 @@ bool text_screen() { return state().video.mode == Mode::Text; }
 }  // namespace
 
 void Input::push(Event e) {
+  fresh_ = true;
   if (e.due_us == kNow)
     arrived_.push_back(std::move(e));
   else

@@ -55,6 +55,7 @@ void take_input() {
   auto& c = g_core;
   c.host->pump(c.input, c.machine_us);
   c.pump_due_us = c.host->next_pump_us(c.machine_us);
+  c.attend_us = 0;  // looked at again from the next pace point
   if (c.input.apply(c.machine_us)) {
     c.active = true;
     c.idle_us = 0;
@@ -110,20 +111,29 @@ void frame_boundaries() {
   c.host->present(c.presenter.frame());
 }
 
+// What a pace point looks at only when it is due: the host's input, the input's due times and
+// the display's frame boundaries.
+void attend() {
+  auto& c = g_core;
+  poll_input();
+  if (c.machine_us >= c.next_frame_us) frame_boundaries();
+  c.attend_us = std::min({c.pump_due_us, c.input.next_due_us(), c.next_frame_us});
+}
+
 void pace_for(std::int64_t us) {
   auto& c = g_core;
   c.machine_us += us;
   c.clock.add(us);
-  poll_input();
+  if (c.machine_us >= c.attend_us || c.input.fresh()) attend();
   if (c.active) c.quiet = false;
-  if (c.machine_us >= c.next_frame_us) frame_boundaries();
+  if (!c.paced) return;  // a replay: its clock is machine time, nothing to sleep off
   // While the program only polls, the host's clock is read once a machine millisecond.
   if (c.quiet && c.machine_us < c.clock_due_us) return;
   c.clock_due_us = c.machine_us + pace::kClockReadUs;
   const std::int64_t now = c.host->now_ns();
   c.clock.catch_up(now);
   const std::int64_t ahead = c.clock.ahead_ns(now);
-  if (ahead <= 0) return;  // nothing to sleep off (a replay never has)
+  if (ahead <= 0) return;  // nothing to sleep off
   // A screen drawn in the dark is not seen: no need to wait for it. Up to a limit, so that a wait
   // or a poll in the dark keeps its time and does not spin.
   if (screen_dark()) {
@@ -199,6 +209,7 @@ void install(std::unique_ptr<Host> h) {
   g_core = Core{};
   if (!h) return;
   g_core.clock = PaceClock(h->now_ns());
+  g_core.paced = h->paced();
   g_core.epoch = h->clock_seconds();
   g_core.host = std::move(h);
 }
