@@ -3,10 +3,12 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <unordered_map>
 #include <vector>
@@ -520,8 +522,9 @@ struct ShapeHash {
   }
 };
 
-// Past this many runs held, the store starts again empty (about 2 MB).
-constexpr std::size_t kMaxStoredRuns = std::size_t{1} << 18;
+// Past this many runs held, the store starts again empty (256 KB of runs; a game's shapes take a
+// few dozen KB).
+constexpr std::size_t kMaxStoredRuns = std::size_t{1} << 15;
 std::unordered_map<ShapeKey, Runs, ShapeHash> g_shapes;
 std::size_t g_stored_runs = 0;
 
@@ -692,9 +695,11 @@ struct Glyph {
 
 // Each glyph's runs at each size, found the first time it is drawn.
 const Glyph& stroked_glyph(std::uint8_t code, int size) {
-  static std::vector<Glyph> glyphs(256 * 10);
+  static std::array<std::unique_ptr<std::array<Glyph, 256>>, 10> sizes;  // only the sizes used
   size = std::clamp(size, 1, 10);
-  Glyph& gl = glyphs[static_cast<std::size_t>(size - 1) * 256 + code];
+  auto& glyphs = sizes[static_cast<std::size_t>(size - 1)];
+  if (!glyphs) glyphs = std::make_unique<std::array<Glyph, 256>>();
+  Glyph& gl = (*glyphs)[code];
   if (!gl.found) {
     gl.runs = glyph_runs(code, size);
     for (std::size_t i = 0; i < gl.runs.size(); ++i) {

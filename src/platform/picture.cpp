@@ -104,10 +104,10 @@ bool Presenter::sample(const Machine& m) {
   frame_.all_changed = resized;
   frame_.changed.assign(h, 0);
   frame_.columns.assign(h, {kWidth, 0});
-  if (resized) {
+  if (resized)
     frame_.pixels.assign(n, 0);
-    under_.assign(n, 0);
-  }
+  else
+    restore_under(pointer_);  // the frame as the picture alone, to be compared with the screen
   bool all = resized;
   if (screen_changed) {
     std::array<std::uint32_t, 16> lut{};
@@ -128,7 +128,7 @@ bool Presenter::sample(const Machine& m) {
     // Each changed row from its first to its last changed column.
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* row = now + static_cast<std::size_t>(y) * kWidth;
-      std::uint8_t* under = &under_[static_cast<std::size_t>(y) * kWidth];
+      std::uint8_t* under = &frame_.pixels[static_cast<std::size_t>(y) * kWidth];
       if (std::memcmp(row, under, kWidth) == 0) continue;
       int x0 = 0, x1 = kWidth;
       while (row[x0] == under[x0]) ++x0;
@@ -143,15 +143,9 @@ bool Presenter::sample(const Machine& m) {
     for (int y = 0; y < h; ++y) mark(y, 0, kWidth);
   mode_ = m.video.mode;
   valid_ = true;
-  // What lies under the old arrow and the new one is made again from the picture beneath.
+  // The rows under the old arrow and the new one are shown again.
   if (!resized) mark_pointer(pointer_);
   mark_pointer(pointer);
-  for (int y = 0; y < h; ++y) {
-    if (!frame_.changed[y]) continue;
-    const auto [x0, x1] = frame_.columns[y];
-    const std::size_t at = static_cast<std::size_t>(y) * kWidth + x0;
-    std::memcpy(&frame_.pixels[at], &under_[at], static_cast<std::size_t>(x1 - x0));
-  }
   pointer_ = pointer;
   paint_pointer(pointer);
   const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();
@@ -173,6 +167,7 @@ void Presenter::mark_pointer(const PointerLook& p) {
   for (int y = std::max(0, p.y); y < std::min(p.y + kArrowH, frame_.height); ++y) mark(y, x0, x1);
 }
 
+// The arrow is painted over the frame, what it covers kept aside, as the mouse driver did.
 void Presenter::paint_pointer(const PointerLook& p) {
   if (!p.shown) return;
   for (int ay = 0; ay < kArrowH; ++ay) {
@@ -182,7 +177,23 @@ void Presenter::paint_pointer(const PointerLook& p) {
       const int sx = p.x + ax;
       const ArrowDot dot = arrow_dot(ax, ay);
       if (dot == ArrowDot::Clear || sx < 0 || sx >= kWidth) continue;
-      frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx] = dot == ArrowDot::White ? 15 : 0;
+      std::uint8_t& px = frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx];
+      under_pointer_[static_cast<std::size_t>(ay) * kArrowW + ax] = px;
+      px = dot == ArrowDot::White ? 15 : 0;
+    }
+  }
+}
+
+void Presenter::restore_under(const PointerLook& p) {
+  if (!p.shown) return;
+  for (int ay = 0; ay < kArrowH; ++ay) {
+    const int sy = p.y + ay;
+    if (sy < 0 || sy >= frame_.height) continue;
+    for (int ax = 0; ax < kArrowW; ++ax) {
+      const int sx = p.x + ax;
+      if (arrow_dot(ax, ay) == ArrowDot::Clear || sx < 0 || sx >= kWidth) continue;
+      frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx] =
+          under_pointer_[static_cast<std::size_t>(ay) * kArrowW + ax];
     }
   }
 }

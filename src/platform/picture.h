@@ -74,12 +74,13 @@ class Presenter {
   void mark_pointer(const PointerLook& p);
   void mark(int y, int x0, int x1);  // columns [x0, x1) of row y changed
   void paint_pointer(const PointerLook& p);
+  void restore_under(const PointerLook& p);
 
   Frame frame_;
   bool valid_ = false;
   Mode mode_ = Mode::Text;
   std::uint64_t video_changes_ = 0, text_changes_ = 0;
-  std::vector<std::uint8_t> under_;  // the frame's pixels without the pointer
+  std::array<std::uint8_t, kArrowW * kArrowH> under_pointer_{};  // what the arrow covers
   std::vector<std::uint8_t> dots_;
   PointerLook pointer_;
 };

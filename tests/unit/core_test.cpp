@@ -148,6 +148,42 @@ TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
   EXPECT_LE(h->waits.size() / 5.0, 10.0);  // at most ten wake-ups a second
 }
 
+// The frame is the screen everywhere but under the arrow, wherever the arrow has been.
+TEST(CorePresenter, TheArrowLeavesNothingBehind) {
+  machine_on_a_clock();
+  mouse(0);
+  mouse(1);                                       // shown
+  const auto screen_shown = [](int bx, int by) {  // bx, by: the arrow's box, or -1000
+    const machine::Frame& f = machine::core().presenter.frame();
+    const auto& v = machine::state().video;
+    int other = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+        const bool in_box = x >= bx && x < bx + machine::kArrowW && y >= by && y < by + machine::kArrowH;
+        if (!in_box && f.colour(i) != f.colours[v.pixels[i]]) ++other;
+      }
+    return other;
+  };
+  machine::core().input.pointer(300, 300);
+  pass(20);
+  ASSERT_EQ(machine::state().mouse.x, 300);
+  ASSERT_EQ(machine::state().mouse.y, 300);
+  EXPECT_EQ(screen_shown(300, 300), 0);
+  EXPECT_EQ(machine::arrow_dot(1, 2), machine::ArrowDot::White);
+  EXPECT_EQ(machine::core().presenter.frame().pixels[302 * 640 + 301], 15);  // the arrow's body
+  setfillstyle(SOLID_FILL, 4);                                               // drawn under the arrow
+  bar(290, 290, 330, 330);
+  pass(20);
+  EXPECT_EQ(screen_shown(300, 300), 0);
+  machine::core().input.pointer(20, 400);
+  pass(20);
+  EXPECT_EQ(screen_shown(20, 400), 0);
+  mouse(2);  // hidden
+  pass(20);
+  EXPECT_EQ(screen_shown(-1000, -1000), 0);
+}
+
 TEST(CoreInput, TheRulesOfTheKeyboardAndTheMouse) {
   machine_on_a_clock();
   mouse(0);
