@@ -7,6 +7,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #endif
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ Codes codes_of(const SDL_Keysym& k) {
 }
 
 constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kQuietPumpNs = 500 * kMs;
 constexpr std::int64_t kPumpEveryNs =
     8 * kMs;  // each fetch from the display server costs a dozen system calls
 
@@ -121,8 +123,21 @@ class SdlHost final : public Host {
         SDL_Delay(static_cast<Uint32>((deadline_ns - start) / kMs));
       return clock_ns() - start;
     }
-    const std::int64_t ms =
+    std::int64_t ms =
         deadline_ns == kForever ? 60'000 : std::clamp<std::int64_t>((deadline_ns - start) / kMs, 0, 60'000);
+#ifdef QUILM_X11
+    // With nothing queued anywhere, the wait sleeps on the display's connection itself: a wait that
+    // nothing ends costs one system call, where SDL's asks the display a dozen times.
+    if (x_display_ && stash_.empty() && XEventsQueued(x_display_, QueuedAlready) == 0 &&
+        !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) {
+      pollfd p{ConnectionNumber(x_display_), POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(ms)) == 0) {
+        nothing_came_ = true;
+        return clock_ns() - start;
+      }
+      ms = 0;  // something came: SDL takes it in
+    }
+#endif
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, static_cast<int>(ms))) {
       stash_.push_back(e);
@@ -138,9 +153,16 @@ class SdlHost final : public Host {
     last_pump_ns_ = now;
     for (const SDL_Event& e : stash_) handle(e, input);
     stash_.clear();
-    SDL_PumpEvents();
-    SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e, input);
+    // The wait just saw that the display had nothing: SDL is asked again only now and then, for
+    // what it does in its own time (a change of focus settles after a moment).
+    const bool skip = nothing_came_ && now - last_sdl_pump_ns_ < kQuietPumpNs;
+    nothing_came_ = false;
+    if (!skip) {
+      last_sdl_pump_ns_ = now;
+      SDL_PumpEvents();
+      SDL_Event e;
+      while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e, input);
+    }
     if (surface_stale_ && last_) present(*last_);
   }
 
@@ -241,6 +263,12 @@ class SdlHost final : public Host {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 160, 120);
+#ifdef QUILM_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11)
+      x_display_ = info.info.x11.display;
+#endif
     if (SDL_Surface* icon =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(kIconRgba), kIconSize, kIconSize,
                                                32, 4 * kIconSize, SDL_PIXELFORMAT_RGBA32)) {
@@ -427,6 +455,11 @@ class SdlHost final : public Host {
   const Frame* last_ = nullptr;
   std::vector<SDL_Event> stash_;  // events that a wait took
   std::int64_t last_pump_ns_ = 0;
+  std::int64_t last_sdl_pump_ns_ = 0;
+  bool nothing_came_ = false;  // the last wait ended at its deadline, the display quiet
+#ifdef QUILM_X11
+  Display* x_display_ = nullptr;  // the window's X connection, when it has one
+#endif
   std::optional<Voice> voice_;
   TerminalDecoder decoder_;
 };
