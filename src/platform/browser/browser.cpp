@@ -23,7 +23,7 @@ constexpr std::int64_t kMs = 1'000'000;
 // While the machine is behind (drawing a lot), it still yields this often to let the page live.
 constexpr std::int64_t kBusyYieldNs = 33 * kMs;
 
-constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;  // RGBA bytes 0, 0, 0, 255
+constexpr std::uint32_t kOpaque = 0xFF000000u;  // alpha 255 in the canvas's RGBA bytes: black
 
 std::int64_t clock_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
 
@@ -198,30 +198,29 @@ class BrowserHost final : public Host {
       // A canvas given a new size has been cleared to black.
       if (scaler_.win_w != size[0] || scaler_.win_h != size[1]) canvas_black_ = true;
       scaler_ = Scaler(size[0], size[1], frame.width, frame.height);
-      canvas_.assign(static_cast<std::size_t>(std::max(0, size[0])) * std::max(0, size[1]), 0);
-      rgba_.assign(canvas_.size(), kOpaqueBlack);
+      canvas_.assign(static_cast<std::size_t>(std::max(0, size[0])) * std::max(0, size[1]), kOpaque);
       all = true;
     }
     if (scaler_.w <= 0) return;
     // A black picture on a black canvas changes nothing: the screen drawn in the dark costs no
-    // scaling and no putting. canvas_ stays all black, as the frame's scaled rows would be.
+    // scaling and no putting.
     const bool black = std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; });
     if (black && canvas_black_) return;
     const auto bands = scaler_.scale(frame, canvas_.data(), scaler_.win_w, all);
     canvas_black_ = black;
     if (bands.empty()) return;
-    // The canvas wants RGBA bytes (rgba_ is always canvas_ converted); only the rows written
-    // change, and only those are put.
+    // The canvas wants RGBA bytes: the rows written are converted where they are (the rows
+    // between them were, and a black bar stays black), and only those rows are put.
     const int top = bands.front().first, end = bands.back().second;
     for (const auto& [first, last] : bands) {
       const std::size_t from = static_cast<std::size_t>(first) * scaler_.win_w;
       const std::size_t to = static_cast<std::size_t>(last) * scaler_.win_w;
       for (std::size_t i = from; i < to; ++i) {
         const std::uint32_t p = canvas_[i];
-        rgba_[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | kOpaqueBlack;
+        canvas_[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | kOpaque;
       }
     }
-    quilm_present(rgba_.data(), scaler_.win_w, scaler_.win_h, frame.height, top, end);
+    quilm_present(canvas_.data(), scaler_.win_w, scaler_.win_h, frame.height, top, end);
   }
 
   void tone(std::int64_t at_ns, unsigned hz) override {
@@ -276,7 +275,7 @@ class BrowserHost final : public Host {
   bool canvas_black_ = true;  // the canvas shows nothing but black
   Scaler scaler_;
   const Frame* last_ = nullptr;
-  std::vector<std::uint32_t> canvas_, rgba_;
+  std::vector<std::uint32_t> canvas_;  // what the canvas shows, as its RGBA bytes
 };
 
 }  // namespace
