@@ -97,7 +97,11 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     FS.writeFile(dir + "/" + name, FS.readFile("/themes/" + name));
     copied = true;
   });
-  if (copied) files.queue();
+  if (copied) {
+    // The browser stores them once this task ends: it ends now, not when the program next waits.
+    files.queue();
+    await new Promise(function(resolve) { setTimeout(resolve, 0); });
+  }
   return db ? 1 : 0;
 });
 // clang-format on
