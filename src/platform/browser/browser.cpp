@@ -159,6 +159,8 @@ Codes browser_key_codes(std::string_view key, bool ctrl, bool alt) {
 
 class BrowserHost final : public Host {
  public:
+  // The program starts just after the storage's wait: the page has had its turn.
+  BrowserHost() : last_yield_ns_(clock_ns()) {}
   ~BrowserHost() override {
     if (files_dirty_) quilm_save_files();
   }
@@ -270,8 +272,8 @@ class BrowserHost final : public Host {
     input.pointer(x, y);
   }
 
-  std::int64_t last_yield_ns_ = 0;
-  bool files_dirty_ = false;
+  std::int64_t last_yield_ns_;
+  bool files_dirty_ = true;  // the shipped themes copied into the folder at the start
   bool canvas_black_ = true;  // the canvas shows nothing but black
   Scaler scaler_;
   const Frame* last_ = nullptr;

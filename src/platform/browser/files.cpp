@@ -91,17 +91,12 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     FS.writeFile(dir + "/" + name, bytes);
     return files.queue([dir + "/" + name]);
   };
-  var copied = false;
+  // Stored with the host's first save (at the program's first pause), not now: a first write
+  // to a new storage is slow, and the reading under the game's first lock would wait for it.
   FS.readdir("/themes").forEach(function(name) {
     if (name == "." || name == ".." || FS.analyzePath(dir + "/" + name).exists) return;
     FS.writeFile(dir + "/" + name, FS.readFile("/themes/" + name));
-    copied = true;
   });
-  if (copied) {
-    // The browser stores them once this task ends: it ends now, not when the program next waits.
-    files.queue();
-    await new Promise(function(resolve) { setTimeout(resolve, 0); });
-  }
   return db ? 1 : 0;
 });
 // clang-format on
@@ -145,16 +140,17 @@ EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
 // clang-format on
 
 // Stores the files written under the lock (always `name`, if it is there), then gives it back.
+// The program goes on meanwhile: what it reads next is in /quilm already, and its own next lock
+// comes after this one is given back (after its own saves, and the Web Lock's queue).
 // clang-format off
-EM_ASYNC_JS(void, quilm_unlock_file, (const char* name), {
+EM_JS(void, quilm_unlock_file, (const char* name), {
   var files = Module.quilmFiles;
   if (!files || !files.release) return;
   var path = UTF8ToString(name);
   if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
-  await files.queue(FS.analyzePath(path).exists ? [path] : []);
   var release = files.release;
   files.release = null;
-  release();
+  files.queue(FS.analyzePath(path).exists ? [path] : []).then(release);
 });
 // clang-format on
 
