@@ -206,7 +206,8 @@ class BrowserHost final : public Host {
     if (scaler_.w <= 0) return;
     // A black picture on a black canvas changes nothing: the screen drawn in the dark costs no
     // scaling and no putting.
-    const bool black = std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; });
+    const bool black =
+        std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; });
     if (black && canvas_black_) return;
     const auto bands = scaler_.scale(frame, canvas_.data(), scaler_.win_w, all);
     canvas_black_ = black;
@@ -273,7 +274,7 @@ class BrowserHost final : public Host {
   }
 
   std::int64_t last_yield_ns_;
-  bool files_dirty_ = true;  // the shipped themes copied into the folder at the start
+  bool files_dirty_ = true;   // the shipped themes copied into the folder at the start
   bool canvas_black_ = true;  // the canvas shows nothing but black
   Scaler scaler_;
   const Frame* last_ = nullptr;
