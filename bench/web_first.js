@@ -4,7 +4,8 @@
 // animation frame after it (when the browser paints it). Each run loads the page in a fresh
 // browser context (empty cache) of one headless chromium; one warm-up run, then BENCH_RUNS (7).
 // Where the time goes: the end of the HTML's download, the start and end of compiling the
-// program (WebAssembly.instantiateStreaming), the browser's storage opened (indexedDB.open).
+// program (WebAssembly.instantiateStreaming or compileStreaming), the browser's storage opened
+// (indexedDB.open).
 // Usage: node bench/web_first.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
 // npm ci in tests/web, whose playwright-core drives Debian's chromium)
 "use strict";
@@ -21,11 +22,15 @@ function watch() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.__quilmStart = {};
   const mark = (k) => { window.__quilmStart[k] = performance.now(); };
-  const streaming = WebAssembly.instantiateStreaming;
-  WebAssembly.instantiateStreaming = function (...a) {
-    mark("compile");
-    return streaming.apply(WebAssembly, a).then((r) => { mark("compiled"); return r; });
-  };
+  // The page may compile the code on its own (compileStreaming) and instantiate it later.
+  for (const name of ["instantiateStreaming", "compileStreaming"]) {
+    const streaming = WebAssembly[name];
+    if (!streaming) continue;
+    WebAssembly[name] = function (...a) {
+      mark("compile");
+      return streaming.apply(WebAssembly, a).then((r) => { mark("compiled"); return r; });
+    };
+  }
   const open = indexedDB.open.bind(indexedDB);
   indexedDB.open = function (...a) {
     const r = open(...a);

@@ -298,6 +298,16 @@
   document.getElementById("again").addEventListener("click", function () { location.reload(); });
 
   window.Module = {
+    // The code and the storage, started by the page's first script (index.html).
+    instantiateWasm: function (imports, ready) {
+      quilmStart.wasm.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { ready(instance, module); });
+      }).catch(function (e) {
+        console.warn("quilm: the program cannot be started", e);
+      });
+      return {};
+    },
+    quilmStorage: quilmStart.storage,
     canvas: canvas,
     arguments: (language === "CAT" ? ["CAT"] : []).concat(options),
     quilmInput: input,

@@ -23,6 +23,8 @@ constexpr std::int64_t kMs = 1'000'000;
 // While the machine is behind (drawing a lot), it still yields this often to let the page live.
 constexpr std::int64_t kBusyYieldNs = 33 * kMs;
 
+constexpr std::uint32_t kOpaque = 0xFF000000u;  // alpha 255 in the canvas's RGBA bytes: black
+
 std::int64_t clock_ns() { return static_cast<std::int64_t>(emscripten_get_now() * 1e6); }
 
 // --- The page's side -------------------------------------------------------------------------
@@ -74,12 +76,14 @@ EM_JS(void, quilm_canvas_size, (int* size), {
 // clang-format on
 
 // clang-format off
-EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h), {
+// Puts rows [top, end) of the RGBA picture on the canvas.
+EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h, int top, int end), {
   var c = Module.canvas;
   if (!c || c.width != w || c.height != h) return;
   Module.quilmPictureHeight = picture_h;
   if (!Module.quilmContext) Module.quilmContext = c.getContext("2d", {alpha : false});
-  Module.quilmContext.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), 0, 0);
+  var rows = new Uint8ClampedArray(HEAPU8.buffer, rgba + top * w * 4, (end - top) * w * 4);
+  Module.quilmContext.putImageData(new ImageData(rows, w, end - top), 0, top);
   if (!Module.quilmFirstFrameMs) Module.quilmFirstFrameMs = performance.now();
 });
 // clang-format on
@@ -155,6 +159,8 @@ Codes browser_key_codes(std::string_view key, bool ctrl, bool alt) {
 
 class BrowserHost final : public Host {
  public:
+  // The program starts just after the storage's wait: the page has had its turn.
+  BrowserHost() : last_yield_ns_(clock_ns()) {}
   ~BrowserHost() override {
     if (files_dirty_) quilm_save_files();
   }
@@ -191,20 +197,33 @@ class BrowserHost final : public Host {
     quilm_canvas_size(size);
     bool all = false;
     if (scaler_.win_w != size[0] || scaler_.win_h != size[1] || scaler_.src_h != frame.height) {
+      // A canvas given a new size has been cleared to black.
+      if (scaler_.win_w != size[0] || scaler_.win_h != size[1]) canvas_black_ = true;
       scaler_ = Scaler(size[0], size[1], frame.width, frame.height);
-      canvas_.assign(static_cast<std::size_t>(std::max(0, size[0])) * std::max(0, size[1]), 0);
+      canvas_.assign(static_cast<std::size_t>(std::max(0, size[0])) * std::max(0, size[1]), kOpaque);
       all = true;
     }
     if (scaler_.w <= 0) return;
+    // A black picture on a black canvas changes nothing: the screen drawn in the dark costs no
+    // scaling and no putting.
+    const bool black =
+        std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; });
+    if (black && canvas_black_) return;
     const auto bands = scaler_.scale(frame, canvas_.data(), scaler_.win_w, all);
+    canvas_black_ = black;
     if (bands.empty()) return;
-    // The canvas wants RGBA bytes.
-    rgba_.resize(canvas_.size());
-    for (std::size_t i = 0; i < canvas_.size(); ++i) {
-      const std::uint32_t p = canvas_[i];
-      rgba_[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | 0xFF000000u;
+    // The canvas wants RGBA bytes: the rows written are converted where they are (the rows
+    // between them were, and a black bar stays black), and only those rows are put.
+    const int top = bands.front().first, end = bands.back().second;
+    for (const auto& [first, last] : bands) {
+      const std::size_t from = static_cast<std::size_t>(first) * scaler_.win_w;
+      const std::size_t to = static_cast<std::size_t>(last) * scaler_.win_w;
+      for (std::size_t i = from; i < to; ++i) {
+        const std::uint32_t p = canvas_[i];
+        canvas_[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | kOpaque;
+      }
     }
-    quilm_present(rgba_.data(), scaler_.win_w, scaler_.win_h, frame.height);
+    quilm_present(canvas_.data(), scaler_.win_w, scaler_.win_h, frame.height, top, end);
   }
 
   void tone(std::int64_t at_ns, unsigned hz) override {
@@ -254,11 +273,12 @@ class BrowserHost final : public Host {
     input.pointer(x, y);
   }
 
-  std::int64_t last_yield_ns_ = 0;
-  bool files_dirty_ = false;
+  std::int64_t last_yield_ns_;
+  bool files_dirty_ = true;   // the shipped themes copied into the folder at the start
+  bool canvas_black_ = true;  // the canvas shows nothing but black
   Scaler scaler_;
   const Frame* last_ = nullptr;
-  std::vector<std::uint32_t> canvas_, rgba_;
+  std::vector<std::uint32_t> canvas_;  // what the canvas shows, as its RGBA bytes
 };
 
 }  // namespace

@@ -11,9 +11,10 @@
 
 #include "platform/files.h"
 
-// Opens the storage, copies what it holds into /quilm, copies in the shipped themes the folder
-// lacks, and gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a
-// promise). 1 when the storage could be had.
+// Copies what the storage held into /quilm, copies in the shipped themes the folder lacks, and
+// gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a promise). The page
+// opened the storage and read it as it loaded (Module.quilmStorage: a promise of { db, keys,
+// values }, in index.html). 1 when the storage could be had.
 // The bodies of EM_JS are JavaScript, kept out of the C++ formatter.
 // clang-format off
 EM_ASYNC_JS(int, quilm_prepare_files, (), {
@@ -25,18 +26,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
       req.onerror = function(e) { e.preventDefault(); reject(req.error); };
     });
   };
-  var db = null;
-  try {
-    var open = indexedDB.open(dir, 21);
-    open.onupgradeneeded = function() {
-      var store = open.result.objectStoreNames.contains(STORE) ? open.transaction.objectStore(STORE)
-                                                               : open.result.createObjectStore(STORE);
-      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique : false});
-    };
-    db = await done(open);
-  } catch (e) {
-    console.warn("quilm: the browser's storage cannot be read", e);
-  }
+  var stored = Module.quilmStorage ? await Module.quilmStorage : {db : null, keys : [], values : []};
+  var db = stored.db;
   // seen[path]: the time of the file as this tab last read it from the storage or stored it.
   var files = Module.quilmFiles = {db : db, seen : {}, chain : Promise.resolve(), release : null};
   var ordinary = function(path) {
@@ -89,33 +80,23 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     files.chain = files.chain.then(function() { return files.save(always); });
     return files.chain;
   };
-  if (db) {
-    try {
-      var store = db.transaction([STORE], "readonly").objectStore(STORE);
-      var asked_keys = store.getAllKeys(), asked_values = store.getAll();  // one snapshot
-      var keys = await done(asked_keys), values = await done(asked_values);
-      keys.forEach(function(path, i) {
-        var entry = values[i];
-        if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry && entry.contents &&
-            FS.isFile(entry.mode))
-          put_local(path, entry);
-      });
-    } catch (e) {
-      console.warn("quilm: the browser's storage cannot be read", e);
-    }
-  }
+  stored.keys.forEach(function(path, i) {
+    var entry = stored.values[i];
+    if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry && entry.contents &&
+        FS.isFile(entry.mode))
+      put_local(path, entry);
+  });
   Module.quilmSave = function() { files.queue(); };
   Module.quilmAddTheme = function(name, bytes) {
     FS.writeFile(dir + "/" + name, bytes);
     return files.queue([dir + "/" + name]);
   };
-  var copied = false;
+  // Stored with the host's first save (at the program's first pause), not now: a first write
+  // to a new storage is slow, and the reading under the game's first lock would wait for it.
   FS.readdir("/themes").forEach(function(name) {
     if (name == "." || name == ".." || FS.analyzePath(dir + "/" + name).exists) return;
     FS.writeFile(dir + "/" + name, FS.readFile("/themes/" + name));
-    copied = true;
   });
-  if (copied) files.queue();
   return db ? 1 : 0;
 });
 // clang-format on
@@ -159,16 +140,17 @@ EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
 // clang-format on
 
 // Stores the files written under the lock (always `name`, if it is there), then gives it back.
+// The program goes on meanwhile: what it reads next is in /quilm already, and its own next lock
+// comes after this one is given back (after its own saves, and the Web Lock's queue).
 // clang-format off
-EM_ASYNC_JS(void, quilm_unlock_file, (const char* name), {
+EM_JS(void, quilm_unlock_file, (const char* name), {
   var files = Module.quilmFiles;
   if (!files || !files.release) return;
   var path = UTF8ToString(name);
   if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
-  await files.queue(FS.analyzePath(path).exists ? [path] : []);
   var release = files.release;
   files.release = null;
-  release();
+  files.queue(FS.analyzePath(path).exists ? [path] : []).then(release);
 });
 // clang-format on
 
