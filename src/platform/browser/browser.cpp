@@ -206,21 +206,24 @@ class BrowserHost final : public Host {
     if (scaler_.w <= 0) return;
     // A black picture on a black canvas changes nothing: the screen drawn in the dark costs no
     // scaling and no putting.
-    const bool black =
-        std::all_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p == 0; });
+    const bool black = std::all_of(frame.pixels.begin(), frame.pixels.end(),
+                                   [&frame](std::uint8_t p) { return frame.colours[p & 15] == 0; });
     if (black && canvas_black_) return;
-    const auto bands = scaler_.scale(frame, canvas_.data(), scaler_.win_w, all);
+    const auto areas = scaler_.scale(frame, canvas_.data(), scaler_.win_w, all);
     canvas_black_ = black;
-    if (bands.empty()) return;
-    // The canvas wants RGBA bytes: the rows written are converted where they are (the rows
-    // between them were, and a black bar stays black), and only those rows are put.
-    const int top = bands.front().first, end = bands.back().second;
-    for (const auto& [first, last] : bands) {
-      const std::size_t from = static_cast<std::size_t>(first) * scaler_.win_w;
-      const std::size_t to = static_cast<std::size_t>(last) * scaler_.win_w;
-      for (std::size_t i = from; i < to; ++i) {
-        const std::uint32_t p = canvas_[i];
-        canvas_[i] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | kOpaque;
+    if (areas.empty()) return;
+    // The canvas wants RGBA bytes: the areas written are converted where they are (the rest
+    // was, and a black bar stays black), and only the rows they cover are put.
+    int top = scaler_.win_h, end = 0;
+    for (const auto& a : areas) {
+      top = std::min(top, a.y);
+      end = std::max(end, a.y + a.h);
+      for (int y = a.y; y < a.y + a.h; ++y) {
+        std::uint32_t* row = canvas_.data() + static_cast<std::size_t>(y) * scaler_.win_w;
+        for (int x = a.x; x < a.x + a.w; ++x) {
+          const std::uint32_t p = row[x];
+          row[x] = ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16) | kOpaque;
+        }
       }
     }
     quilm_present(canvas_.data(), scaler_.win_w, scaler_.win_h, frame.height, top, end);

@@ -140,17 +140,17 @@ EM_ASYNC_JS(int, quilm_lock_file, (const char* name, int ms), {
 // clang-format on
 
 // Stores the files written under the lock (always `name`, if it is there), then gives it back.
-// The program goes on meanwhile: what it reads next is in /quilm already, and its own next lock
-// comes after this one is given back (after its own saves, and the Web Lock's queue).
+// The program goes on once the table is stored: a tab closed at once keeps it.
 // clang-format off
-EM_JS(void, quilm_unlock_file, (const char* name), {
+EM_ASYNC_JS(void, quilm_unlock_file, (const char* name), {
   var files = Module.quilmFiles;
   if (!files || !files.release) return;
   var path = UTF8ToString(name);
   if (path.charAt(0) != "/") path = FS.cwd() + "/" + path;
+  await files.queue(FS.analyzePath(path).exists ? [path] : []);
   var release = files.release;
   files.release = null;
-  files.queue(FS.analyzePath(path).exists ? [path] : []).then(release);
+  release();
 });
 // clang-format on
 
