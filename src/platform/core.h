@@ -193,6 +193,7 @@ bool open_display();     // the graphics mode has been set
 void display_closed();   // back to the text screen
 void speaker_changed();  // state().speaker_hz has just changed
 void file_committed();
+bool files_reach_disk();  // the host's rule; true without a host
 std::int64_t clock_seconds();
 std::int64_t now_us();
 

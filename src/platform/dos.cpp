@@ -197,7 +197,7 @@ void text_write(const char* cp) {
 }
 
 bool dos_commit_file(std::FILE* f) {
-  if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) return false;
+  if (std::fflush(f) != 0 || (machine::files_reach_disk() && fsync(fileno(f)) != 0)) return false;
   machine::file_committed();
   return true;
 }

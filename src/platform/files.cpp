@@ -120,7 +120,8 @@ bool file_replace(const char* name, const char* bytes, std::size_t n) {
     }
     ok = fchmod(fd, old.st_mode & 0777) == 0;
   }
-  ok = ok && write_all(fd, bytes, n) && fsync(fd) == 0;
+  const bool sync = machine::files_reach_disk();
+  ok = ok && write_all(fd, bytes, n) && (!sync || fsync(fd) == 0);
   ok = close(fd) == 0 && ok;
   ok = ok && rename(scratch.c_str(), target.c_str()) == 0;
   if (!ok) {
@@ -129,7 +130,7 @@ bool file_replace(const char* name, const char* bytes, std::size_t n) {
   }
   // The rename itself reaches the disk with the folder (some file systems cannot sync a folder;
   // the file is replaced all the same).
-  const int dir = open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = sync ? open(folder_of(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
   if (dir >= 0) {
     fsync(dir);
     close(dir);

@@ -202,6 +202,7 @@ class Headless final : public Host {
 
   std::int64_t now_ns() override { return core().machine_us * 1000; }
   bool paced() const override { return false; }
+  bool files_reach_disk() const override { return false; }
   std::int64_t clock_seconds() override { return epoch_; }
 
   std::int64_t wait(std::int64_t deadline_ns) override {

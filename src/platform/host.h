@@ -58,6 +58,9 @@ class Host {
   // wait ends at once.
   virtual std::int64_t wait_text_key(Input& input, std::int64_t machine_us) = 0;
 
+  // Whether a file the program commits waits until it is on the disk. A replay's files hold the
+  // same bytes; only a crash of the machine could tell them apart.
+  virtual bool files_reach_disk() const { return true; }
   // A file written by the program has been committed to the disk.
   virtual void file_committed() {}
 };

@@ -251,6 +251,7 @@ bool open_display() {
   auto& c = g_core;
   c.blank_since_mode_set = true;
   c.blank_checked = g_machine.video.changes - 1;
+  c.dark_checked = ~std::uint64_t{0};
   if (!c.display_open) c.display_open = c.host->open_display();
   c.presenter.invalidate();
   return c.display_open;
@@ -273,6 +274,7 @@ void speaker_changed() {
 }
 
 void file_committed() { g_core.host->file_committed(); }
+bool files_reach_disk() { return !g_core.host || g_core.host->files_reach_disk(); }
 
 // The machine's own clock: the date at start-up, then machine time, so that a recorded session
 // replays with the same seconds. A second that changed is news for the pace.
