@@ -167,35 +167,39 @@ void Presenter::mark_pointer(const PointerLook& p) {
   for (int y = std::max(0, p.y); y < std::min(p.y + kArrowH, frame_.height); ++y) mark(y, x0, x1);
 }
 
-// The arrow is painted over the frame, what it covers kept aside, as the mouse driver did.
-void Presenter::paint_pointer(const PointerLook& p) {
-  if (!p.shown) return;
+namespace {
+
+// Calls f(frame pixel, its place in the arrow, the dot) for each dot of the arrow at (px, py).
+template <class F>
+void for_each_arrow_dot(Frame& frame, int px, int py, F f) {
   for (int ay = 0; ay < kArrowH; ++ay) {
-    const int sy = p.y + ay;
-    if (sy < 0 || sy >= frame_.height) continue;
+    const int sy = py + ay;
+    if (sy < 0 || sy >= frame.height) continue;
     for (int ax = 0; ax < kArrowW; ++ax) {
-      const int sx = p.x + ax;
+      const int sx = px + ax;
       const ArrowDot dot = arrow_dot(ax, ay);
       if (dot == ArrowDot::Clear || sx < 0 || sx >= kWidth) continue;
-      std::uint8_t& px = frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx];
-      under_pointer_[static_cast<std::size_t>(ay) * kArrowW + ax] = px;
-      px = dot == ArrowDot::White ? 15 : 0;
+      f(frame.pixels[static_cast<std::size_t>(sy) * kWidth + sx], static_cast<std::size_t>(ay) * kArrowW + ax,
+        dot);
     }
   }
 }
 
+}  // namespace
+
+// The arrow is painted over the frame, what it covers kept aside, as the mouse driver did.
+void Presenter::paint_pointer(const PointerLook& p) {
+  if (!p.shown) return;
+  for_each_arrow_dot(frame_, p.x, p.y, [this](std::uint8_t& px, std::size_t at, ArrowDot dot) {
+    under_pointer_[at] = px;
+    px = dot == ArrowDot::White ? 15 : 0;
+  });
+}
+
 void Presenter::restore_under(const PointerLook& p) {
   if (!p.shown) return;
-  for (int ay = 0; ay < kArrowH; ++ay) {
-    const int sy = p.y + ay;
-    if (sy < 0 || sy >= frame_.height) continue;
-    for (int ax = 0; ax < kArrowW; ++ax) {
-      const int sx = p.x + ax;
-      if (arrow_dot(ax, ay) == ArrowDot::Clear || sx < 0 || sx >= kWidth) continue;
-      frame_.pixels[static_cast<std::size_t>(sy) * kWidth + sx] =
-          under_pointer_[static_cast<std::size_t>(ay) * kArrowW + ax];
-    }
-  }
+  for_each_arrow_dot(frame_, p.x, p.y,
+                     [this](std::uint8_t& px, std::size_t at, ArrowDot) { px = under_pointer_[at]; });
 }
 
 // --- Scaling ---------------------------------------------------------------------------------
