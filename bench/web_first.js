@@ -9,12 +9,10 @@
 // Usage: node bench/web_first.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
 // npm ci in tests/web, whose playwright-core drives Debian's chromium)
 "use strict";
-const { execFileSync, spawn } = require("node:child_process");
 const path = require("node:path");
-const { chromium } = require(path.join(__dirname, "../tests/web/node_modules/playwright-core"));
+const withSite = require("./web_site.js");
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, "../build-web/site"));
-const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const runs = Number(process.env.BENCH_RUNS || 7);
 
 // In the page before its scripts: every frame put on a canvas is looked at.
@@ -61,15 +59,8 @@ function stats(values) {
 }
 
 (async () => {
-  const server = spawn(process.execPath, [path.join(__dirname, "../web/serve.js"), site, "0"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve) => server.stdout.on("data", (d) => {
-    const m = /http:\/\/localhost:\d+\//.exec(d.toString());
-    if (m) resolve(m[0]);
-  }));
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox"] });
   const got = { html: [], compile: [], compiled: [], storage: [], first: [], nonblack: [], painted: [] };
-  try {
+  await withSite(site, async (browser, url) => {
     for (let r = 0; r <= runs; ++r) {
       const context = await browser.newContext();
       const page = await context.newPage();
@@ -82,10 +73,7 @@ function stats(values) {
       if (r === 0) continue;  // the warm-up
       for (const k of Object.keys(got)) got[k].push(s[k]);
     }
-  } finally {
-    await browser.close();
-    server.kill();
-  }
+  });
   console.log(`page, ${runs} loads (median (min-max), ms from the navigation's start):`);
   console.log(`  the HTML downloaded:                ${stats(got.html)}`);
   console.log(`  the program's compiling begins:     ${stats(got.compile)}`);

@@ -3,34 +3,20 @@
 // Usage: node bench/web_idle.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
 // npm ci in tests/web, whose playwright-core drives Debian's chromium)
 "use strict";
-const { execFileSync, spawn } = require("node:child_process");
 const path = require("node:path");
-const { chromium } = require(path.join(__dirname, "../tests/web/node_modules/playwright-core"));
+const withSite = require("./web_site.js");
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, "../build-web/site"));
-const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 
-(async () => {
-  const server = spawn(process.execPath, [path.join(__dirname, "../web/serve.js"), site, "0"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve) => server.stdout.on("data", (d) => {
-    const m = /http:\/\/localhost:\d+\//.exec(d.toString());
-    if (m) resolve(m[0]);
-  }));
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox"] });
-  try {
-    const page = await browser.newPage();
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send("Performance.enable");
-    await page.goto(url);
-    const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
-    await page.waitForTimeout(5000);
-    const a = await task();
-    await page.waitForTimeout(10000);
-    const b = await task();
-    console.log(`page task time while the title waits: ${((b - a) * 1000).toFixed(1)} ms in 10 s = ${((b - a) / 10 * 100).toFixed(3)} % of a core`);
-  } finally {
-    await browser.close();
-    server.kill();
-  }
-})();
+withSite(site, async (browser, url) => {
+  const page = await browser.newPage();
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send("Performance.enable");
+  await page.goto(url);
+  const task = async () => (await cdp.send("Performance.getMetrics")).metrics.find((m) => m.name === "TaskDuration").value;
+  await page.waitForTimeout(5000);
+  const a = await task();
+  await page.waitForTimeout(10000);
+  const b = await task();
+  console.log(`page task time while the title waits: ${((b - a) * 1000).toFixed(1)} ms in 10 s = ${((b - a) / 10 * 100).toFixed(3)} % of a core`);
+});
