@@ -147,6 +147,27 @@ void fill_rect(int l, int t, int r, int b, int c) {
   }
 }
 
+// Bresenham's walk from (x, y) to (xe, ye), both ends included: f(x, y) for each pixel.
+template <class F>
+[[gnu::always_inline]] inline void walk_line(int x, int y, int xe, int ye, F f) {
+  const int dx = std::abs(xe - x), dy = std::abs(ye - y);
+  const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
+  int err = dx - dy;
+  for (;;) {
+    f(x, y);
+    if (x == xe && y == ye) return;
+    const int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
 // Bresenham, both ends included; a thick line repeats it one pixel to each side across its
 // main direction. Pixels are written straight into the framebuffer, each clipped on its own.
 void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
@@ -177,11 +198,7 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
   } else {
     for (int o = -reach; o <= reach; ++o) {
       const int ox = mostly_horizontal ? 0 : o, oy = mostly_horizontal ? o : 0;
-      int x = x1 + ox, y = y1 + oy;
-      const int xe = x2 + ox, ye = y2 + oy;
-      const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-      int err = dx - dy;
-      for (;;) {
+      walk_line(x1 + ox, y1 + oy, x2 + ox, y2 + oy, [&](int x, int y) {
         if (static_cast<unsigned>(x) < static_cast<unsigned>(machine::kWidth) &&
             static_cast<unsigned>(y) < static_cast<unsigned>(h)) {
           std::uint8_t& p = px[static_cast<std::size_t>(y) * machine::kWidth + x];
@@ -189,17 +206,7 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
           p = colour;
           ++touched;
         }
-        if (x == xe && y == ye) break;
-        const int e2 = 2 * err;
-        if (e2 > -dy) {
-          err -= dy;
-          x += sx;
-        }
-        if (e2 < dx) {
-          err += dx;
-          y += sy;
-        }
-      }
+      });
     }
   }
   g_touched += touched;
@@ -663,24 +670,7 @@ std::vector<GlyphRun> glyph_runs(std::uint8_t code, int size) {
     }
     runs.push_back({y, x, x});
   };
-  for (const auto& sg : segs) {  // the pixels of draw_line's thin line
-    const int dx = std::abs(sg.x1 - sg.x0), dy = std::abs(sg.y1 - sg.y0);
-    const int sx = sg.x0 < sg.x1 ? 1 : -1, sy = sg.y0 < sg.y1 ? 1 : -1;
-    int x = sg.x0, y = sg.y0, err = dx - dy;
-    for (;;) {
-      add(x, y);
-      if (x == sg.x1 && y == sg.y1) break;
-      const int e2 = 2 * err;
-      if (e2 > -dy) {
-        err -= dy;
-        x += sx;
-      }
-      if (e2 < dx) {
-        err += dx;
-        y += sy;
-      }
-    }
-  }
+  for (const auto& sg : segs) walk_line(sg.x0, sg.y0, sg.x1, sg.y1, add);  // draw_line's thin line
   return runs;
 }
 
