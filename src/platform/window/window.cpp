@@ -403,10 +403,8 @@ class SdlHost final : public Host {
   // True unless the window is on an X display where no window manager runs.
   bool window_manager() {
 #ifdef QUILM_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* d = info.info.x11.display;
+    Display* d = x_display_;
+    if (!d) return true;
     const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     Atom type;
