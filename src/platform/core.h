@@ -164,12 +164,11 @@ struct Core {
   std::int64_t epoch = 0;         // the clock's second at machine time 0
   std::int64_t dark_skipped_ns = 0;
   bool blank_since_mode_set = false;  // no pixel has left colour 0 since the mode set
-  std::uint64_t blank_checked = 0;
-  std::int64_t next_frame_us = 0;  // the next display frame boundary
-  std::int64_t pump_due_us = 0;    // the host has nothing for the machine before this
-  std::int64_t attend_us = 0;      // nothing is due from the host, the input or the display before this
-  bool paced = true;               // machine time keeps to the host's clock
-  std::int64_t clock_due_us = 0;   // the host's clock is read again from this machine time on
+  std::int64_t next_frame_us = 0;     // the next display frame boundary
+  std::int64_t pump_due_us = 0;       // the host has nothing for the machine before this
+  std::int64_t attend_us = 0;         // nothing is due from the host, the input or the display before this
+  bool paced = true;                  // machine time keeps to the host's clock
+  std::int64_t clock_due_us = 0;      // the host's clock is read again from this machine time on
   std::uint64_t dark_checked = ~std::uint64_t{0};  // video.changes when screen_dark() last looked
   bool dark = false;
   bool display_open = false;

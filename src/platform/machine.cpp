@@ -41,12 +41,9 @@ bool screen_dark() {
   bool all_black = true;
   for (int i = 0; i < 16 && all_black; ++i) all_black = black(i);
   if (all_black || !c.blank_since_mode_set) return c.dark = all_black;
-  if (v.changes != c.blank_checked) {
-    c.blank_checked = v.changes;
-    const auto end =
-        v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
-    c.blank_since_mode_set = std::all_of(v.pixels.begin(), end, [](std::uint8_t p) { return p == 0; });
-  }
+  const auto end =
+      v.pixels.begin() + static_cast<std::ptrdiff_t>(kWidth) * std::clamp(v.height, 1, kMaxHeight);
+  c.blank_since_mode_set = std::all_of(v.pixels.begin(), end, [](std::uint8_t p) { return p == 0; });
   return c.dark = c.blank_since_mode_set && black(0);
 }
 
@@ -250,7 +247,6 @@ bool wait_text_key() {
 bool open_display() {
   auto& c = g_core;
   c.blank_since_mode_set = true;
-  c.blank_checked = g_machine.video.changes - 1;
   c.dark_checked = ~std::uint64_t{0};
   if (!c.display_open) c.display_open = c.host->open_display();
   c.presenter.invalidate();

@@ -121,8 +121,7 @@ bool Presenter::sample(const Machine& m) {
     frame_.colours = lut;
     const std::uint8_t* now = m.video.pixels.data();
     if (m.video.mode == Mode::Text) {
-      render_text(m.text, dots_);
-      for (auto& d : dots_) d = d ? 1 : 0;
+      render_text(m.text, dots_);  // 1 where lit: the frame's ink
       now = dots_.data();
     }
     // Each changed row from its first to its last changed column.
@@ -133,7 +132,7 @@ bool Presenter::sample(const Machine& m) {
       int x0 = 0, x1 = kWidth;
       while (row[x0] == under[x0]) ++x0;
       while (row[x1 - 1] == under[x1 - 1]) --x1;
-      for (int x = x0; x < x1; ++x) under[x] = row[x] & 15;
+      std::memcpy(under + x0, row + x0, static_cast<std::size_t>(x1 - x0));
       mark(y, x0, x1);
     }
     video_changes_ = m.video.changes;
