@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 
 namespace fuzz {
 

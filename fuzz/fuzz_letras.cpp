@@ -12,7 +12,7 @@
 #include "fuzz_common.h"
 #include "game/torvik.h"
 #include "halloffame/llibre.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "support/support.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "fuzz_common.h"
 #include "game/torvik.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "game/torvik.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "platform/window/window.h"
+#include "platform/core/machine.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/hosts/sdl/window.h"
 
 namespace {
 

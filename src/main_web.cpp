@@ -1,8 +1,8 @@
 // The program's entry in the browser: the game's folder from the browser's storage, then the game
 // on the browser host, then the page's offer to play again.
 #include "game/torvik.h"
-#include "platform/browser/browser.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/hosts/page/browser.h"
 
 namespace {
 std::unique_ptr<machine::Host> browser_host() { return machine::make_browser_host(); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "../src/platform/cp850.h"
+#include "../src/platform/dos/cp850.h"
 
 namespace {
 

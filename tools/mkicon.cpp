@@ -24,8 +24,8 @@ int main(int argc, char** argv) {
   }
   std::FILE* out = std::fopen(argv[2], "w");
   if (!out) return 1;
-  std::fprintf(out,
-               "// Made by tools/mkicon.cpp from the game's icon.\n#include \"platform/window/icon.h\"\n\n");
+  std::fprintf(
+      out, "// Made by tools/mkicon.cpp from the game's icon.\n#include \"platform/hosts/sdl/icon.h\"\n\n");
   std::fprintf(out, "namespace machine {\nconst int kIconSize = %u;\nconst unsigned char kIconRgba[] = {",
                img.width);
   for (std::size_t i = 0; i < px.size(); ++i) std::fprintf(out, "%s%u,", i % 24 ? "" : "\n", px[i]);

@@ -1,9 +1,9 @@
 // The help screen: two pages in Castilian, how to play and how to write a theme file.
 #include "game/torvik.h"
 #include "palette/fos2.h"
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // COMPTADOR: one seven-segment digit of the score counter.
 #include "game/comptador.h"
 
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 
 namespace {
 

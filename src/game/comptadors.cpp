@@ -1,8 +1,8 @@
 // The two instruments at the top of the game screen: the score oval and the penalty disc.
 #include "game/comptador.h"
 #include "game/torvik.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

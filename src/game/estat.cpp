@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/torvik.h"
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 
 const char* const t[kFilesText][2] = {
     {"LLETRES", "LETRAS"},

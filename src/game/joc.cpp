@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "game/torvik.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "sound/music.h"
 #include "toolkit/varis.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/torvik.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #ifndef QUILM_VERSION
 #define QUILM_VERSION "0.0.0"

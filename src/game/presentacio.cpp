@@ -3,8 +3,8 @@
 
 #include "game/torvik.h"
 #include "palette/fos2.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "game/torvik.h"
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/files.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/files.h"
 #include "toolkit/varis.h"
 
 namespace {

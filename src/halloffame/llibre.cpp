@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/files.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/files.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 arx arxiu[10];

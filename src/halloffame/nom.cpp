@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "halloffame/llibre.h"
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The hall-of-fame picture: the dotted background, the paper scroll with its tacks and heading,
 // and the play-again question.
 #include "halloffame/llibre.h"
-#include "platform/cp850.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

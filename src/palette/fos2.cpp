@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 
 const signed char paleta[64][3] = {
     {0, 0, 0},    {0, 0, 38}, {0, 38, 0}, {0, 38, 38}, {38, 0, 0},  {38, 0, 38}, {0, 0, 0},   {38, 38, 38},

@@ -1,7 +1,7 @@
 // MUSIC: the game's tunes as note tables, and the effects played on the speaker.
 #include "sound/music.h"
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 const nota_t okey[8] = {{250, 783}, {125, 659}, {125, 783}, {250, 880},
                         {250, 783}, {250, 0},   {250, 987}, {250, 1046}};

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 
 namespace tema {
 

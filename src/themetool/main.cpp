@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 #include "themetool/importa.h"
 #include "themetool/kvtml.h"
 #include "themetool/missatges.h"

@@ -13,8 +13,8 @@
 #include <system_error>
 
 #include "game/torvik.h"
-#include "platform/cp850.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/graphics.h"
 #include "themetool/importa.h"
 
 namespace tema {

@@ -2,7 +2,7 @@
 // Each line fits the 640-pixel screen in the 8 x 8 font from x = 10 (at most 77 characters).
 #pragma once
 
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 
 #ifndef QUILM_VERSION
 #define QUILM_VERSION "0.0.0"

@@ -2,9 +2,9 @@
 // 640 x 350 mode, which ends the program.
 #include <cstdio>
 
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/credits.h"
 #include "toolkit/varis.h"
 

@@ -2,9 +2,9 @@
 // language why the program cannot go on, waits for a key and ends with status 1.
 #include <cstdio>
 
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The mouse layer: driver start-up, showing and hiding the pointer, and the strict hit test.
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "toolkit/varis.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The list selector: a white field showing one text of a table, between a down and an up
 // arrow button that step the caller's value within its bounds.
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // areas, the list selector, the Escape dialog, the closing screen and the fatal error screen.
 #pragma once
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 // The player's language, chosen once at start-up from the command line; every text of the
 // program is a [2] table indexed by it.

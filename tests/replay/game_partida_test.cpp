@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "palette/fos2.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp850.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 
 namespace {

@@ -1,2 +1,2 @@
 // Game code that reaches into the machine: must not compile.
-#include "platform/machine.h"
+#include "platform/core/machine.h"

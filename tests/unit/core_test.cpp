@@ -1,17 +1,17 @@
 // The machine's core against a host with a clock of its own: the pace (fades at their speed,
 // waits that sleep, the idle wait and its end on input), the input rules, the frames a monitor
 // shows and the speaker's timeline.
-#include "platform/core.h"
+#include "platform/core/core.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "palette/fos2.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 
 namespace {

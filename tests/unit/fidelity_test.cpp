@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "game/torvik.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

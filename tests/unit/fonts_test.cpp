@@ -1,5 +1,5 @@
 // The fonts' measures that the screens are laid out with, and the glyphs of the game's letters.
-#include "platform/fonts.h"
+#include "platform/dos/fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 
 namespace {
 

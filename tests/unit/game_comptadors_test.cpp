@@ -6,8 +6,8 @@
 
 #include "game/comptador.h"
 #include "game/torvik.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "game/torvik.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/torvik.h"
-#include "platform/cp850.h"
-#include "platform/graphics.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 
 namespace {

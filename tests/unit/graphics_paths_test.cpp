@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/core.h"
+#include "platform/core/machine.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 
 namespace {

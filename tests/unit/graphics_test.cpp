@@ -1,6 +1,6 @@
 // The drawing library: bars, lines, ellipses and sectors, polygons, text placement, images and
 // colour registers, as the game's screens rely on them.
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/fonts.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 
 namespace {

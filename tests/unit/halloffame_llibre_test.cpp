@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "halloffame/llibre.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
 #include "support/support.h"
 
 namespace {

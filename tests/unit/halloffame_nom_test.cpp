@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "halloffame/llibre.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 
 namespace {

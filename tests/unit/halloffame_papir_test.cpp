@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "halloffame/llibre.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

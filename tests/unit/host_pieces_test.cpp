@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/fonts.h"
-#include "platform/headless.h"
-#include "platform/keys.h"
-#include "platform/picture.h"
-#include "platform/voice.h"
+#include "platform/core/core.h"
+#include "platform/core/keys.h"
+#include "platform/core/picture.h"
+#include "platform/dos/fonts.h"
+#include "platform/hosts/headless/headless.h"
+#include "platform/hosts/sdl/voice.h"
 
 namespace {
 

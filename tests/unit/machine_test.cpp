@@ -1,6 +1,6 @@
 // The machine: mouse driver services, key codes from a script, the speaker log, the generator,
 // the far heap and the script's errors.
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 
 using testing_support::fresh_machine;

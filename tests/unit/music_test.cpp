@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 
 namespace {

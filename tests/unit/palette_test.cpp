@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "palette/fos2.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 
 namespace {

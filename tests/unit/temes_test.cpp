@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/torvik.h"
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
 #include "support/support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/cp850.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 
 namespace {

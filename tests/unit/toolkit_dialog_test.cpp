@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
+#include "platform/core/core.h"
+#include "platform/core/machine.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
+#include "platform/hosts/headless/headless.h"
 #include "support/support.h"
 #include "toolkit/credits.h"
 #include "toolkit/varis.h"

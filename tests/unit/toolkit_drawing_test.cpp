@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

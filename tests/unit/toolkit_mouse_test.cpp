@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/core.h"
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/core/core.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/dos.h"
-#include "platform/machine.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

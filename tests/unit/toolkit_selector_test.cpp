@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
-#include "platform/machine.h"
+#include "platform/core/core.h"
+#include "platform/core/machine.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 #include "support/support.h"
 #include "toolkit/varis.h"
 

@@ -1,7 +1,7 @@
 // The browser host: frames into the page's canvas, the page's mouse and keys into the core's
 // input, the speaker as Web Audio changes at their instants, the game's folder in IndexedDB,
 // and the machine's sleeps as yields to the browser. Glue only: every rule is the core's.
-#include "platform/browser/browser.h"
+#include "platform/hosts/page/browser.h"
 
 #include <emscripten.h>
 #include <unistd.h>
@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/browser/files.h"
-#include "platform/core.h"
-#include "platform/cp850.h"
-#include "platform/keys.h"
+#include "platform/core/core.h"
+#include "platform/core/keys.h"
+#include "platform/dos/cp850.h"
+#include "platform/hosts/page/files.h"
 
 namespace machine {
 namespace {

@@ -1,9 +1,9 @@
 // Keys from the hosts: host keys, typed text and terminal bytes to DOS key codes.
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 #include <algorithm>
 
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 
 namespace machine {
 

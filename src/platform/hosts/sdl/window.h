@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/host.h"
+#include "platform/core/host.h"
 
 namespace machine {
 std::unique_ptr<Host> make_sdl_host();

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host.h"
-#include "platform/picture.h"
+#include "platform/core/host.h"
+#include "platform/core/picture.h"
 
 namespace machine {
 

@@ -1,6 +1,6 @@
 // The drawing library on the machine's framebuffer: drawing state, lines, bars, ellipses,
 // polygons, text in the two fonts, images and the colour registers.
-#include "platform/graphics.h"
+#include "platform/dos/graphics.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/fonts.h"
-#include "platform/machine.h"
+#include "platform/core/core.h"
+#include "platform/core/machine.h"
+#include "platform/dos/fonts.h"
 
 namespace {
 

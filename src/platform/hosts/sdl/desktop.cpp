@@ -1,5 +1,5 @@
 // The desktop's pieces of the window's host: the clock, the short Compose table, the terminal.
-#include "platform/window/desktop.h"
+#include "platform/hosts/sdl/desktop.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/keys.h"
+#include "platform/core/keys.h"
 
 #ifndef QUILM_COMPOSE_REL
 #define QUILM_COMPOSE_REL ""  // built without a short Compose table

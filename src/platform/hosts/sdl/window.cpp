@@ -1,6 +1,6 @@
 // The SDL host: the window, its events and full screen, the audio device (voice_sdl.h) and the
 // terminal (desktop.h). Glue only: every rule of the machine is the core's.
-#include "platform/window/window.h"
+#include "platform/hosts/sdl/window.h"
 
 #include <SDL.h>
 #ifdef QUILM_X11
@@ -18,12 +18,12 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/cp850.h"
-#include "platform/keys.h"
-#include "platform/window/desktop.h"
-#include "platform/window/icon.h"
-#include "platform/window/voice_sdl.h"
+#include "platform/core/core.h"
+#include "platform/core/keys.h"
+#include "platform/dos/cp850.h"
+#include "platform/hosts/sdl/desktop.h"
+#include "platform/hosts/sdl/icon.h"
+#include "platform/hosts/sdl/voice_sdl.h"
 
 namespace machine {
 namespace {

@@ -3,13 +3,13 @@
 // of platform/files.h as a Web Lock, under which a table is read afresh from the storage and
 // stored again before it is given back. A tab stores only the files it changed itself: a theme
 // another tab dropped, or the table another tab wrote, is never put back to what this tab saw.
-#include "platform/browser/files.h"
+#include "platform/hosts/page/files.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/dos/files.h"
 
 // Copies what the storage held into /quilm, copies in the shipped themes the folder lacks, and
 // gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a promise). The page

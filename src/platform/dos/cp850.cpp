@@ -1,5 +1,5 @@
 // Code page 850 conversions at the program's edges.
-#include "platform/cp850.h"
+#include "platform/dos/cp850.h"
 
 namespace cp850 {
 

@@ -1,9 +1,9 @@
 // The two fonts read from the generated tables, with the stroked font's scaling per size.
-#include "platform/fonts.h"
+#include "platform/dos/fonts.h"
 
 #include <algorithm>
 
-#include "platform/font_data.h"
+#include "platform/dos/font_data.h"
 
 namespace fonts {
 

@@ -2,8 +2,8 @@
 // text screen's keys, the sound toggle and the recording of a session.
 #include <algorithm>
 
-#include "platform/core.h"
-#include "platform/dos.h"
+#include "platform/core/core.h"
+#include "platform/dos/dos.h"
 
 namespace machine {
 

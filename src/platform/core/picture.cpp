@@ -1,12 +1,12 @@
 // The picture: colour registers to colours, the text screen and the arrow, frames and scaling.
-#include "platform/picture.h"
+#include "platform/core/picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "platform/fonts.h"
-#include "platform/graphics.h"
+#include "platform/dos/fonts.h"
+#include "platform/dos/graphics.h"
 
 namespace machine {
 

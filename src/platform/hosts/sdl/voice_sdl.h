@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/voice.h"
-#include "platform/window/desktop.h"
+#include "platform/hosts/sdl/desktop.h"
+#include "platform/hosts/sdl/voice.h"
 
 namespace machine {
 

@@ -1,5 +1,5 @@
 // The speaker's square wave and the audio clock.
-#include "platform/voice.h"
+#include "platform/hosts/sdl/voice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The one machine of the process: its state, the core's pace, the speaker's timeline and the
 // program's run.
-#include "platform/machine.h"
+#include "platform/core/machine.h"
 
 #include <algorithm>
 #include <csignal>
@@ -10,8 +10,8 @@
 #include <exception>
 #include <fstream>
 
-#include "platform/core.h"
-#include "platform/graphics.h"
+#include "platform/core/core.h"
+#include "platform/dos/graphics.h"
 
 namespace machine {
 

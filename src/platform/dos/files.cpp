@@ -1,6 +1,6 @@
 // The game's own files on POSIX: ordinary files only, scratch files made exclusively, the
 // rename that replaces a file whole, and the record lock that many copies share.
-#include "platform/files.h"
+#include "platform/dos/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/core.h"
+#include "platform/core/core.h"
 
 namespace {
 

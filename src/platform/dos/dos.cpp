@@ -1,6 +1,6 @@
 // The PC's services besides graphics, on the machine model: mouse driver, keyboard, speaker,
 // waits, clock, generator, far heap, text screen and the end of the program.
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <unistd.h>
 
@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core.h"
-#include "platform/cp850.h"
-#include "platform/machine.h"
+#include "platform/core/core.h"
+#include "platform/core/machine.h"
+#include "platform/dos/cp850.h"
 
 using machine::state;
 

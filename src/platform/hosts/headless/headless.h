@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/host.h"
+#include "platform/core/host.h"
 
 namespace machine {
 

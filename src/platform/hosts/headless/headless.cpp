@@ -1,6 +1,6 @@
 // The headless host: machine time as its clock, a script of input run through the core's input,
 // PNG shots of the screen and of the frames shown, and a log of the speaker.
-#include "platform/headless.h"
+#include "platform/hosts/headless/headless.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core.h"
-#include "platform/cp850.h"
-#include "platform/dos.h"
-#include "platform/graphics.h"
+#include "platform/core/core.h"
+#include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/graphics.h"
 
 namespace machine {
 
