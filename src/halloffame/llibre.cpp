@@ -18,17 +18,25 @@ constexpr int kFiles = 10;
 constexpr char kNomBuit[] = "                        ";  // 24 spaces
 constexpr char kPuntsBuit[] = "000";
 
+// The most bytes of LETRAS ever read: ten records are 270, and carriage returns, which text mode
+// drops, may pad them; beyond this the file is taken to end, so that a huge file costs no time
+// under the lock that other players wait for.
+constexpr long kMaxLlegit = 64 * 1024;
+
 // A reader of the file as DOS text: carriage returns dropped, Ctrl-Z ends the file.
 struct Lector {
   std::FILE* f;
   bool fi = false;     // end of the file (or Ctrl-Z) met
   bool error = false;  // the system could not read (a directory, an I/O error)
+  long llegits = 0;    // bytes read so far
 };
 
 int llegir_caracter(Lector& l) {
   while (!l.fi) {
-    const int c = std::fgetc(l.f);
-    if (c == EOF) {
+    const int c = ++l.llegits > kMaxLlegit ? EOF : std::fgetc(l.f);
+    if (c == EOF && l.llegits > kMaxLlegit) {
+      l.fi = true;
+    } else if (c == EOF) {
       l.fi = true;
       l.error = std::ferror(l.f) != 0;
     } else if (c == 26) {
@@ -81,7 +89,7 @@ bool escriure_taula(const char* text, const arx* taula) {
 // error).
 bool llegir_taula(const char* text, arx* taula) {
   std::FILE* f = nullptr;
-  if (file_open_read(text, &f) != FileOpen::ok) return false;
+  if (file_open_table(text, &f) != FileOpen::ok) return false;
   Lector l{f};
   for (int i = 0; i < kFiles; ++i) {
     arx& r = taula[i];
@@ -115,7 +123,7 @@ int fila_nova = -1;   // the row of the table shown where this game's score ente
 
 void obrir_o_crear(const char* text) {
   std::FILE* f = nullptr;
-  const FileOpen o = file_open_read(text, &f);
+  const FileOpen o = file_open_table(text, &f);
   if (o == FileOpen::ok) {
     Lector l{f};
     llegir_caracter(l);  // a file that opens but cannot be read is no table either
@@ -131,7 +139,7 @@ void obrir_o_crear(const char* text) {
   }
   // Under the lock, since another copy of the game may be making it, or writing a score, now.
   if (!file_lock(text)) problema(text, 0);
-  const FileOpen ara = file_open_read(text, &f);
+  const FileOpen ara = file_open_table(text, &f);
   if (f != nullptr) std::fclose(f);
   const bool be = ara == FileOpen::ok || (ara == FileOpen::missing && escriure_taula(text, buits));
   file_unlock();

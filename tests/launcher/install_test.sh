@@ -73,7 +73,11 @@ EOF
 home=$top/home
 HOME=$home XDG_DATA_HOME=$home QUILM_FAKE_LOG=$top/ran "$prefix/bin/quilm-play" CAT
 check "the installed launcher runs the game beside it" [ "$(cat "$top/ran")" = "$home/quilm" ]
-check "the installed launcher links the shared table" [ "$(readlink "$home/quilm/LETRAS")" = "$shared/LETRAS" ]
+if [ "$(id -u)" -eq 0 ]; then
+  check "the installed launcher keeps root off the shared table" [ ! -L "$home/quilm/LETRAS" ]
+else
+  check "the installed launcher links the shared table" [ "$(readlink "$home/quilm/LETRAS")" = "$shared/LETRAS" ]
+fi
 check "the installed launcher copies the shipped themes" \
   [ "$(ls "$home/quilm" | grep -c '\.TVK$')" -eq "$(ls "$share/quilm/themes" | grep -c '\.TVK$')" ]
 check "no folder name was run as a command" [ ! -e "$top/PWNED" ]

@@ -136,6 +136,30 @@ check "no shared folder: the player's own table" own_table "$letras"
 check "no shared folder: the game sees no link" [ ! -e "$log/link" ]
 check "no shared folder: the umask is the player's" [ "$(cat "$log/umask")" = 0022 ]
 mkdir -m 2775 "$shared"
+# Root never plays on the shared table; the checks of sharing then run as the account nobody,
+# in the group of the shared folder.
+games=$(getent group games | cut -d: -f3 || :)
+as=
+if [ "$(id -u)" -eq 0 ]; then
+  run || :
+  check "root: its own table, never the shared one" own_table "$letras"
+  if [ -z "$games" ] || ! command -v setpriv >/dev/null; then
+    echo "skipped: the checks of sharing need the group games and setpriv to run as another account"
+    shared_checks=no
+  else
+    chgrp games "$shared"
+    chown -R 65534 "$home" "$root/nohome" 2>/dev/null || chown -R 65534 "$home"
+    as="setpriv --reuid=65534 --regid=65534 --groups=$games"
+    shared_checks=yes
+  fi
+else
+  shared_checks=yes
+fi
+run() {  # run ARG...: the launcher as the player, with a fresh log
+  rm -f "$log"/*
+  $as env HOME="$root/nohome" XDG_DATA_HOME="$home" QUILM_FAKE_LOG="$log" "$play" "$@"
+}
+[ "$shared_checks" = no ] || {
 run || :
 check "shared: LETRAS links to the shared table" [ "$(readlink "$letras")" = "$shared/LETRAS" ]
 check "shared: the game sees the link" [ "$(cat "$log/link")" = "$shared/LETRAS" ]
@@ -162,9 +186,11 @@ check "LETRAS.own in the way: the table stays" own_table "$letras"
 check "LETRAS.own in the way: LETRAS.own stays" holds "$data/LETRAS.own" b
 check "LETRAS.own in the way: a line says so" grep -q "is in the way of the shared table" "$top/err"
 rm "$letras" "$data/LETRAS.own"
+}
+[ -z "$as" ] || chown -R 0 "$home"
+as=
 
 # An account that may not write in the shared folder plays on its own table.
-games=$(getent group games | cut -d: -f3 || :)
 if [ "$(id -u)" -eq 0 ] && [ -n "$games" ] && command -v setpriv >/dev/null; then
   chgrp games "$shared"
   chmod 2775 "$shared"
@@ -253,6 +279,42 @@ rm -f "$log"/*
 HOME=$root/nohome XDG_DATA_HOME=$root/buildhome QUILM_FAKE_LOG=$log "$root/build/quilm-play" || :
 check "build tree: the source themes are copied" same "$root/src/themes/FONT.TVK" "$root/buildhome/quilm/FONT.TVK"
 check "build tree: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/buildhome/quilm" ]
+
+# --- No HOME: a message and status 2, and nothing made anywhere ---------------------------
+for how in empty unset relative; do
+  rm -f "$log"/*
+  rc=0
+  case $how in
+    empty) (cd "$top" && HOME= XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play") 2>"$top/err" || rc=$? ;;
+    unset) (cd "$top" && env -u HOME -u XDG_DATA_HOME QUILM_FAKE_LOG="$log" "$play") 2>"$top/err" || rc=$? ;;
+    relative) (cd "$top" && HOME=rel XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play") 2>"$top/err" || rc=$? ;;
+  esac
+  check "HOME $how: status 2" [ "$rc" -eq 2 ]
+  check "HOME $how: a line says why" grep -q "HOME is not set" "$top/err"
+  check "HOME $how: the game is not started" [ ! -e "$log/cwd" ]
+  check "HOME $how: no folder is made" [ ! -e "$top/.local" ] && [ ! -e "$top/rel" ]
+done
+
+# --- Shipped themes whose names a line cannot hold -----------------------------------------
+odd=$root/odd
+mkdir -p "$odd/share/quilm/themes" "$odd/bin"
+fake_game "$odd/bin/quilm"
+make_launcher "$odd/bin/quilm-play" ../share/quilm/themes ""
+for n in "DOS
+LINIES" " BLANC" "x:HEX" "PLA"; do printf '%s\r\nA\r\n\r\n' "$n" >"$odd/share/quilm/themes/$n.TVK"; done
+odd_run() { rm -f "$log"/*; HOME=$root/nohome XDG_DATA_HOME=$odd/home QUILM_FAKE_LOG=$log "$odd/bin/quilm-play" || :; }
+odd_run
+rm "$odd/home/quilm/DOS
+LINIES.TVK" "$odd/home/quilm/ BLANC.TVK"
+for n in "DOS
+LINIES" " BLANC" "x:HEX" "PLA"; do printf '%s 2\r\nA\r\n\r\n' "$n" >"$odd/share/quilm/themes/$n.TVK"; done
+odd_run
+check "odd names: a theme with a line end stays deleted" [ ! -e "$odd/home/quilm/DOS
+LINIES.TVK" ]
+check "odd names: a theme with a leading blank stays deleted" [ ! -e "$odd/home/quilm/ BLANC.TVK" ]
+check "odd names: x:HEX is updated" same "$odd/share/quilm/themes/x:HEX.TVK" "$odd/home/quilm/x:HEX.TVK"
+check "odd names: PLA is updated" same "$odd/share/quilm/themes/PLA.TVK" "$odd/home/quilm/PLA.TVK"
+check "odd names: one line a theme" [ "$(wc -l <"$odd/home/quilm/.shipped")" -eq 4 ]
 
 # --- The same, configured by the build from a source folder named as shell code ------------
 # (CMake itself takes no quote, semicolon or line end in a source folder's name.)

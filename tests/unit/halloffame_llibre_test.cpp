@@ -1,6 +1,7 @@
 // The hall-of-fame table: placing a score, reading odd files, creating and writing LETRAS safely,
 // refusing what is no table, following links, and sharing it with other players under a lock.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -372,6 +373,8 @@ TEST(HallOfFameFile, WhatCannotBeReadIsNeverReplaced) {
        }},
       // An ordinary file whose first read fails with an I/O error.
       {"an I/O error", [] { fs::create_symlink("/proc/self/mem", "LETRAS"); }},
+      // Said to be ordinary, but made by the kernel as it is read (some such files block).
+      {"a file of /proc", [] { fs::create_symlink("/proc/self/status", "LETRAS"); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -563,7 +566,10 @@ TEST(HallOfFameFile, ALockNotHadInTimeIsFatal) {
   testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\nwait 300\nkey 13\n");
   {
     OtherPlayer other;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); }), 1);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("LETRAS.lock is held by another program"));
     EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
   }
   // Given back on the way out: the next game gets it.
@@ -581,6 +587,28 @@ TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {
   EXPECT_EQ(ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); }), 1);
   EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
   EXPECT_EQ(read_file("victim"), "keep");
+}
+
+// A huge table of carriage returns (which text mode drops) is read only as far as a table can
+// reach, so that it costs no time under the lock: what lies beyond is not read.
+TEST(HallOfFameFile, AHugeFileIsReadOnlyAsFarAsATableReaches) {
+  InDir d;
+  write_file("LETRAS", std::string(200000, '\r') + record("Ana", 500));
+  testing_support::fresh_machine("wait 300\ntype Pep\nkey 13\n");
+  actualitzar_llibre("LETRAS", 1, 0, 0);
+  EXPECT_EQ(read_file("LETRAS"), record("Pep", 100)) << "nothing of the far end was read";
+}
+
+// A file system without locks: the game ends on the fatal screen as before, and says why.
+TEST(HallOfFameFile, NoLocksOnTheFileSystemIsNamed) {
+  testing_support::TempDir dir;
+  testing_support::copy_fixture("halloffame/X.TVK", dir.path, "X.TVK");
+  const auto r = testing_support::run_quilm(
+      dir.path, "wait 3000\nkey 13\n", {},
+      {{"LD_PRELOAD", QUILM_NOLOCKS}, {"ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0"}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_THAT(r.err, testing::HasSubstr("LETRAS.lock cannot be locked: this file system has no locks"));
+  EXPECT_FALSE(fs::exists(dir / "LETRAS"));
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 // The game's own files on the host: opening a file that must be an ordinary one, replacing a
 // file's content so that it is never lost, and the lock under which many copies of the game
 // share one hall of fame. Names are relative to the current directory. Nothing here blocks on
-// a FIFO or a device, and nothing writes through a link it did not expect: the contract of each
-// service is given beside it.
+// a FIFO, a device or a file that the kernel makes as it is read, and nothing writes through a
+// link it did not expect: the contract of each service is given beside it.
+//
+// The hall of fame may be shared by several accounts, each of whom may write its folder and so
+// put anything there. Its services follow only the links that this account made (and the
+// system's own, root's in folders root alone may write): the player's own link from their folder
+// into a shared one is followed, a link that another account put in its place never is. So a
+// player who shares a table may spoil the table, but never make another player's game read,
+// write or create any other file.
 #pragma once
 
 #include <cstddef>
@@ -20,21 +27,29 @@ enum class FileOpen {
 // it with std::fclose; a read that fails later shows in std::ferror); otherwise *f is nullptr.
 FileOpen file_open_read(const char* name, std::FILE** f);
 
-// Makes `bytes` the whole content of `name`, all or nothing. A link is followed: the file it
-// names (at the end of every link) is the one replaced, and the link stays. The new content is
-// written to a scratch file that this call creates itself beside that file (exclusive create, a
-// name of its own, never through a link), with the old file's permissions and group (the
-// process's defaults for a new file), flushed to the disk, renamed over the file, and then the
-// folder is flushed too. True when all of that worked. False otherwise; the file is then as it
-// was, and the scratch file is gone.
+// Opens the hall of fame `name` for reading, as file_open_read does, found through this
+// account's own links alone (above); a link that another account made is `failed`. In a folder
+// that others may write, a file that has another name too (a hard link) is `failed` as well.
+FileOpen file_open_table(const char* name, std::FILE** f);
+
+// Makes `bytes` the whole content of the hall of fame `name`, all or nothing. Its folders and
+// this account's own links are followed (above): the file at their end is the one replaced, and
+// the links stay. The new content is written to a scratch file that this call creates itself
+// beside that file (exclusive create, a name of its own, never through a link), with the old
+// file's permissions and group (the process's defaults for a new file; in a folder that others
+// may write, with group read and write whatever the umask), flushed to the disk, renamed over
+// the file, and then the folder is flushed too. True when all of that worked. False otherwise;
+// the file is then as it was, and the scratch file is gone.
 bool file_replace(const char* name, const char* bytes, std::size_t n);
 
-// Takes the exclusive lock of the file `name` (followed through links, as above), waiting for it
-// at most kFileLockWaitMs. Natively it is a POSIX record lock on the lock file `name.lock`
-// beside it (made when missing, never through a link), which holds between processes, between
-// the users of one machine and over NFS; in the browser, a Web Lock of the page's origin,
-// after which `name` is read afresh from the browser's storage. False when the lock cannot be
-// had in time or the lock file cannot be opened; nothing is then held. One lock at a time.
+// Takes the exclusive lock of the hall of fame `name` (found as above), waiting for it at most
+// kFileLockWaitMs. Natively it is a POSIX record lock on the lock file `name.lock` beside it
+// (made when missing, never through a link, writable by the group in a shared folder), which
+// holds between processes, between the users of one machine and over NFS; in the browser, a
+// Web Lock of the page's origin, after which `name` is read afresh from the browser's storage.
+// False when the lock cannot be had in time or the lock file cannot be opened; nothing is then
+// held, and a line on standard error says why (held by another program, no locks on this file
+// system). One lock at a time.
 bool file_lock(const char* name);
 
 // Gives the lock back. In the browser, the files written under it are stored first, so that
