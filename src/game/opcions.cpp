@@ -29,7 +29,7 @@ constexpr Nom kNoms[] = {
 
 constexpr const char* kUs =
     "Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute]\n"
-    "       quilm --help | --version\n"
+    "       quilm --help | -h | --version\n"
     "\n"
     "LLETRES / LETRAS, the hangman game. CAT plays in Catalan; any other word, or none, in\n"
     "Castilian. The themes (*.TVK) and the hall of fame (LETRAS) are in the current folder.\n"
@@ -56,18 +56,44 @@ bool es(const std::string& valor, const char* paraula) {
   return true;
 }
 
+// The words of a setting's value, in any case: 1 on, 0 off, -1 neither.
+int valor_de(const std::string& valor) {
+  for (const char* si : {"yes", "true", "on"})
+    if (es(valor, si)) return 1;
+  for (const char* no : {"no", "false", "off"})
+    if (es(valor, no)) return 0;
+  return -1;
+}
+
+const Nom* nom_de(const std::string& clau) {
+  for (const Nom& n : kNoms)
+    if (es(clau, n.nom)) return &n;
+  return nullptr;
+}
+
 }  // namespace
 
 bool llegir_configuracio(const char* fitxer) {
   std::ifstream f(fitxer);
   if (!f) return false;
+  int numero = 0;
   for (std::string linia; std::getline(f, linia);) {
+    ++numero;
     linia = retallat(linia.substr(0, linia.find('#')));
+    if (linia.empty()) continue;
     const auto igual = linia.find('=');
-    if (igual == std::string::npos) continue;
-    const std::string clau = retallat(linia.substr(0, igual)), valor = retallat(linia.substr(igual + 1));
-    for (const Nom& n : kNoms)
-      if (clau == n.nom && (es(valor, "yes") || es(valor, "no"))) comoditats.*n.camp = es(valor, "yes");
+    const std::string clau = retallat(linia.substr(0, igual));
+    const Nom* n = nom_de(clau);
+    const int valor = igual == std::string::npos ? -1 : valor_de(retallat(linia.substr(igual + 1)));
+    if (n == nullptr)
+      std::fprintf(stderr,
+                   "quilm: %s:%d: \"%s\" is no setting (keyboard, show-tried, mute); the line is ignored\n",
+                   fitxer, numero, linia.c_str());
+    else if (valor < 0)
+      std::fprintf(stderr, "quilm: %s:%d: \"%s\" is to be set to yes or no; the line is ignored\n", fitxer,
+                   numero, n->nom);
+    else
+      comoditats.*n->camp = valor == 1;
   }
   return true;
 }
@@ -75,16 +101,25 @@ bool llegir_configuracio(const char* fitxer) {
 void triar_opcions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (std::strncmp(a, "--", 2) != 0) continue;
-    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "--version") == 0) {
-      if (std::strcmp(a, "--help") == 0)
-        std::fputs(kUs, stdout);
-      else
-        std::puts("quilm " QUILM_VERSION);
+    if (a[0] != '-') continue;
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(kUs, stdout);
       std::fflush(stdout);
       dos_exit(0);
     }
+    if (std::strcmp(a, "--version") == 0) {
+      std::puts("quilm " QUILM_VERSION);
+      std::fflush(stdout);
+      dos_exit(0);
+    }
+    bool conegut = false;
     for (const Nom& n : kNoms)
-      if (std::strcmp(a + 2, n.nom) == 0) comoditats.*n.camp = true;
+      if (std::strncmp(a, "--", 2) == 0 && std::strcmp(a + 2, n.nom) == 0)
+        comoditats.*n.camp = conegut = true;
+    if (!conegut) {
+      std::fprintf(stderr, "quilm: unknown option \"%s\" (quilm --help lists them)\n", a);
+      std::fflush(stderr);
+      dos_exit(2);
+    }
   }
 }

@@ -103,12 +103,13 @@ void triar_llengua(int argc, char** argv);  // sets llengua
 void puntuacio_final();
 
 // Options and settings (opcions.cpp). The settings file: lines "keyboard = yes|no",
-// "show-tried = yes|no", "mute = yes|no", "#" comments; other lines are ignored. Sets each
-// comfort it names; false when the file cannot be read.
+// "show-tried = yes|no", "mute = yes|no" (names and values in any case; true/false and on/off
+// as well), "#" comments, blank lines. Sets each comfort it names; any other line is a warning
+// on stderr naming it, and is ignored. False when the file cannot be read.
 bool llegir_configuracio(const char* fitxer);
 // The options --keyboard, --show-tried and --mute turn comforts on, wherever they stand;
-// --help and --version print to stdout and end the program with status 0. Any other word
-// beginning with "--" is ignored: it is never the language.
+// --help (-h) and --version print to stdout and end the program with status 0. Any other word
+// beginning with "-" is an unknown option: a line on stderr, and the program ends with status 2.
 void triar_opcions(int argc, char** argv);
 
 // Guessing and the penalty disc (joc.cpp).

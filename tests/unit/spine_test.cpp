@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/torvik.h"
+#include "support/support.h"
 
 TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
   struct Case {
@@ -64,24 +66,31 @@ TEST(SpineScore, PointsPlusTheFreeDegreesOrNothingForAFullDisc) {
   }
 }
 
-// The settings file: each comfort by name, yes or no in any case, comments after "#"; every
-// other line is ignored. The options turn comforts on in addition, wherever they stand.
+// The settings file: each comfort by name, its name and yes/no (true/false, on/off) in any case,
+// comments after "#"; every other line is a warning naming it, and is ignored. The options turn
+// comforts on in addition, wherever they stand.
 TEST(SpineComforts, SettingsFileAndOptions) {
   struct Case {
     std::string conf;
     std::vector<std::string> args;
     bool teclat, provades, silenci;
+    std::string warnings;  // what stderr says, one "LINE:" a warning
   };
   const Case cases[] = {
-      {"", {}, false, false, false},
-      {"keyboard = yes\nshow-tried = yes\nmute = yes\n", {}, true, true, true},
-      {"keyboard=YES\r\nshow-tried =no\r\n", {}, true, false, false},
-      {"mute = yes   # no sound\n", {}, false, false, true},
-      {"# mute = yes\nmute = maybe\nmute yes\nMUTE = yes\nsound = no\n[comforts]\n", {}, false, false, false},
-      {"keyboard = yes\nkeyboard = no\n", {}, false, false, false},
-      {"keyboard = no\n", {"CAT", "--keyboard"}, true, false, false},
-      {"", {"--show-tried", "CAT", "--mute", "--loud"}, false, true, true},
-      {"", {"-mute", "mute", "--Mute"}, false, false, false},
+      {"", {}, false, false, false, ""},
+      {"keyboard = yes\nshow-tried = yes\nmute = yes\n", {}, true, true, true, ""},
+      {"keyboard=YES\r\nshow-tried =no\r\n", {}, true, false, false, ""},
+      {"mute = yes   # no sound\n\n   \n", {}, false, false, true, ""},
+      {"Keyboard = true\nSHOW-TRIED = On\nmute = TRUE\n", {}, true, true, true, ""},
+      {"keyboard = yes\nkeyboard = off\nmute = on\nmute = False\n", {}, false, false, false, ""},
+      {"# mute = yes\nmute = maybe\nmute yes\nsound = no\n[comforts]\nmute =\n",
+       {},
+       false,
+       false,
+       false,
+       ":2: :3: :4: :5: :6: "},
+      {"keyboard = no\n", {"CAT", "--keyboard"}, true, false, false, ""},
+      {"", {"--show-tried", "CAT", "--mute"}, false, true, true, ""},
   };
   const std::string fitxer = ::testing::TempDir() + "quilm_test.conf";
   for (const auto& c : cases) {
@@ -91,7 +100,13 @@ TEST(SpineComforts, SettingsFileAndOptions) {
       f << c.conf;
     }
     comoditats = Comoditats{};
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(llegir_configuracio(fitxer.c_str()));
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::string llocs;
+    for (std::size_t at = err.find(".conf:"); at != std::string::npos; at = err.find(".conf:", at + 1))
+      llocs += err.substr(at + 5, err.find(':', at + 6) - at - 4) + " ";
+    EXPECT_EQ(llocs, c.warnings) << err;
     std::vector<std::string> store = {"quilm"};
     store.insert(store.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
@@ -106,4 +121,32 @@ TEST(SpineComforts, SettingsFileAndOptions) {
   comoditats = Comoditats{};
   EXPECT_FALSE(llegir_configuracio((::testing::TempDir() + "no such folder/quilm.conf").c_str()));
   EXPECT_FALSE(comoditats.teclat || comoditats.provades || comoditats.silenci);
+}
+
+// A mistyped option is named and ends the program with status 2 before anything is shown; -h is
+// --help.
+TEST(SpineComforts, UnknownOptionsAreNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--keybord"}, 2, "", "unknown option \"--keybord\""},
+      {{"CAT", "--loud"}, 2, "", "unknown option \"--loud\""},
+      {{"-mute"}, 2, "", "unknown option \"-mute\""},
+      {{"--Mute"}, 2, "", "unknown option \"--Mute\""},
+      {{"-"}, 2, "", "unknown option \"-\""},
+      {{"-h"}, 0, "Usage: quilm", ""},
+      {{"CAT", "--help"}, 0, "Usage: quilm", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    testing_support::TempDir dir;
+    const auto r = testing_support::run_quilm(dir.path, "wait 100\n", c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "LETRAS")) << "nothing is made";
+  }
 }

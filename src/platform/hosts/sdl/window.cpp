@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -242,8 +243,20 @@ class SdlHost final : public Host {
     // The class that the desktop entries name, so that a dock shows the game's own icon.
     setenv("SDL_VIDEO_X11_WMCLASS", state().app_id.c_str(), 1);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", state().app_id.c_str(), 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display to go to, SDL's drivers are not even tried: they would only fill the
+    // terminal with their own complaints (Wayland's about XDG_RUNTIME_DIR) under the game's screen.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool named = driver && *driver;
+    if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      std::fprintf(stderr, "quilm: no display: DISPLAY is not set\n");
+      return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "quilm: no display: %s\n", SDL_GetError());
+      return false;
+    }
     if (!visible_driver()) {
+      std::fprintf(stderr, "quilm: no display: SDL has only its %s driver\n", SDL_GetCurrentVideoDriver());
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -257,6 +270,7 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE);
     if (!window_ || !SDL_GetWindowSurface(window_)) {
+      std::fprintf(stderr, "quilm: no window: %s\n", SDL_GetError());
       if (window_) SDL_DestroyWindow(window_);
       window_ = nullptr;
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
