@@ -104,13 +104,23 @@ char majuscula(int c) {
 
 // With keyboard play, a waiting key: a letter in either case is the click of its key, Escape
 // opens the dialog; any other key, a cursor or function key whole, is used up.
+// The help button's work in a game: the clue, if there is one and it was not shown yet, and time
+// runs twice as fast from then on.
+void demanar_pista() {
+  if (ajuda != 0 && ajut == 1 && descrip[0]) {
+    mostrar_ajuda();
+    ajut = 2;
+  }
+}
+
 void tecla_de_joc(int& no) {
   if (!kbhit()) return;
   const int c = getch();
   if (c == kEscape) {
     obrir_escape(kReferencia, dos_program_name());
   } else if (c == kEstesa) {
-    if (kbhit()) getch();
+    // F1 is the help button: the clue, once, as its click gives it.
+    if (kbhit() && getch() == kF1) demanar_pista();
   } else if (const int i = index_lletra(majuscula(c)); i >= 0) {
     tractar_tecla(i / 14, i % 14, no);
   }
@@ -200,10 +210,7 @@ void jugar() {
       for (int aa = 0; aa < 2; ++aa)
         for (int bb = 0; bb < 14; ++bb)
           if (clicc(tecla_x(bb), tecla_y(aa), wide, wide)) tractar_tecla(aa, bb, no);
-      if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt) && ajuda != 0 && ajut == 1 && descrip[0]) {
-        mostrar_ajuda();
-        ajut = 2;
-      }
+      if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt)) demanar_pista();
     }
     actualitzar_temps();
     if (comoditats.teclat)

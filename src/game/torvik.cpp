@@ -77,7 +77,7 @@ void una_partida() {
   if (!amb_lletres) puntc = puntd = puntu = 0;
   obrir_papir();
   actualitzar_llibre("LETRAS", puntc, puntd, puntu);
-  if (seguir_jugant() == 0) agraiment(kReferencia, dos_program_name());
+  if (seguir_jugant(comoditats.teclat) == 0) agraiment(kReferencia, dos_program_name());
   fonalnegre();
 }
 

@@ -21,4 +21,6 @@ void entrar_nou_nom(int posicio);
 
 void pant();
 void obrir_papir();
-int seguir_jugant();
+// The play-again question: 1 play again, 0 stop. With `per_teclat` (the keyboard comfort) it is
+// answered by keys as well: S (Sí) and Enter play again, N and Escape stop.
+int seguir_jugant(bool per_teclat = false);

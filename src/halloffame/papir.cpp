@@ -2,6 +2,7 @@
 // and the play-again question.
 #include "halloffame/llibre.h"
 #include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
@@ -135,7 +136,25 @@ void obrir_papir() {
   mostrar_ratoli();
 }
 
-int seguir_jugant() {
+namespace {
+
+// The keyboard's answer to the question: 1, 0, or -1 for no answer (any other key is used up,
+// a cursor or function key with its second code).
+int resposta_de_teclat() {
+  if (!kbhit()) return -1;
+  const int c = getch();
+  if (c == kEstesa) {
+    if (kbhit()) getch();
+    return -1;
+  }
+  if (c == 'S' || c == 's' || c == kRetorn) return 1;
+  if (c == 'N' || c == 'n' || c == kEscape) return 0;
+  return -1;
+}
+
+}  // namespace
+
+int seguir_jugant(bool per_teclat) {
   aturar_ratoli();
   setcolor(4);
   setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
@@ -157,6 +176,7 @@ int seguir_jugant() {
   int resposta;
   do {
     resposta = clic(494, 433, 56, 36);
+    if (resposta < 0 && per_teclat) resposta = resposta_de_teclat();
   } while (resposta < 0);
   return resposta == 1 ? 1 : 0;
 }

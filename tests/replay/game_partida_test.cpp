@@ -348,6 +348,25 @@ TEST(GameComforts, KeyboardLettersAreClicks) {
   EXPECT_TRUE(sense.so().empty());
 }
 
+// The keyboard alone, with --keyboard, plays a whole session without a click: the help by F1
+// and back, a game whose clue F1 shows, the name, the play-again question answered S, a second
+// game, and N to the closing screen (status 1). Without the option the same keys never get past
+// the first game, and the clue is never shown.
+TEST(GameComforts, TheKeyboardAlonePlaysASession) {
+  Partida tecles, sense;
+  tecles.r = testing_support::run_replay(tecles.dir.path, "comfort_keyboard_session", {"--keyboard"});
+  sense.r = testing_support::run_replay(sense.dir.path, "comfort_keyboard_session");
+  ASSERT_EQ(tecles.r.status, 1) << tecles.r.err;
+  const std::string taula = testing_support::read_file(tecles.dir / "LETRAS");
+  EXPECT_EQ(taula.substr(0, 3), "Dos") << "the second game scored higher, time running once";
+  EXPECT_EQ(taula.substr(27, 6), "Teclat");
+  const auto pista = [](const Image& im) { return comptar(im, color(11), 50, 330, 590, 360); };
+  EXPECT_GT(pista(tecles.shot("pista")), 200) << "F1 showed the clue";
+  EXPECT_EQ(pista(sense.shot("pista")), 0);
+  EXPECT_EQ(sense.r.status, 3) << sense.r.err;
+  EXPECT_EQ(testing_support::read_file(sense.dir / "LETRAS").find("Teclat"), std::string::npos);
+}
+
 // With --show-tried the keys tried stay pressed, their letters white on dark grey; the others
 // are raised, black on grey, as they all are without the option.
 TEST(GameComforts, TriedKeysAreDrawnPressed) {

@@ -117,6 +117,26 @@ TEST(Scroll, PlayAgainAnswer) {
   EXPECT_EQ(seguir_jugant(), 1);
 }
 
+// With the keyboard comfort, keys answer too: S (Sí) and Enter yes, N and Escape no; any other
+// key, a function key with its second code, is used up. Without it no key answers.
+TEST(Scroll, PlayAgainByKeys) {
+  struct Case {
+    const char* keys;
+    int answer;
+  };
+  const Case cases[] = {
+      {"83", 1}, {"115", 1},    {"13", 1},       {"78", 0},      {"110", 0},
+      {"27", 0}, {"120 83", 1}, {"0 59 110", 0}, {"0 78 83", 1},  // the second code 78 is no "N"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    testing_support::fresh_machine(std::string("wait 100\nkey ") + c.keys + "\n");
+    EXPECT_EQ(seguir_jugant(true), c.answer);
+  }
+  testing_support::fresh_machine("wait 100\nkey 83 13\nwait 100\nclick 595 451\n");
+  EXPECT_EQ(seguir_jugant(), 0) << "without the comfort only the click answers";
+}
+
 TEST(Scroll, QuestionDrawing) {
   std::vector<int> texts[2];
   for (int l = 0; l < 2; ++l) {
