@@ -1,10 +1,15 @@
 // The machine's core against a host with a clock of its own: the pace (fades at their speed,
 // waits that sleep, the idle wait and its end on input), the input rules, the frames a monitor
-// shows and the speaker's timeline.
+// shows and the marks the hosts repaint them from, and the speaker's timeline.
 #include "platform/core/core.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "palette/fos2.h"
@@ -31,6 +36,7 @@ class ClockHost final : public machine::Host {
   std::vector<std::int64_t> waits;  // how long each wait lasted
   int frames = 0, voices_opened = 0, voices_closed = 0;
   std::vector<std::pair<std::int64_t, unsigned>> tones;
+  std::function<void(const machine::Frame&)> shown;  // each frame presented
 
   std::int64_t now_ns() override { return t; }
   std::int64_t clock_seconds() override { return 1000; }
@@ -64,7 +70,10 @@ class ClockHost final : public machine::Host {
     }
   }
   bool open_display() override { return true; }
-  void present(const machine::Frame&) override { ++frames; }
+  void present(const machine::Frame& f) override {
+    ++frames;
+    if (shown) shown(f);
+  }
   bool open_voice() override {
     ++voices_opened;
     return true;
@@ -182,6 +191,152 @@ TEST(CorePresenter, TheArrowLeavesNothingBehind) {
   mouse(2);  // hidden
   pass(20);
   EXPECT_EQ(screen_shown(-1000, -1000), 0);
+}
+
+// What the hosts repaint from, held against what changed, frame after frame: every pixel that
+// differs from the frame before lies in a marked row and within its columns; and a window scaled
+// again only where the marks say, as the window and the page do, is the window scaled whole, with
+// every window pixel that changed inside an area the scaler reports.
+class MarksWatch {
+ public:
+  struct Faults {
+    long count = 0;
+    std::string first;  // the first one seen
+  };
+  long frames = 0;
+  Faults unmarked, stale, unreported;
+
+  void operator()(const machine::Frame& f) {
+    ++frames;
+    std::vector<std::uint32_t> now(f.pixels.size());
+    for (std::size_t i = 0; i < now.size(); ++i) now[i] = f.colour(i);
+    if (!f.all_changed && f.height == height_) check_marks(f, now);
+    before_ = std::move(now);
+    height_ = f.height;
+    for (Window& w : windows_) check_window(w, f);
+  }
+
+ private:
+  struct Window {
+    int w, h, pitch;
+    machine::Scaler s{};
+    std::vector<std::uint32_t> shown{}, old{}, whole{};  // the window, before, scaled whole
+    std::vector<std::uint8_t> reported{};                // inside an area the scaler reported
+  };
+
+  void fault(Faults& f, const std::string& what) {
+    if (f.count++ == 0) f.first = "frame " + std::to_string(frames) + ": " + what;
+  }
+
+  void check_marks(const machine::Frame& f, const std::vector<std::uint32_t>& now) {
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * f.width + x;
+        if (now[i] == before_[i]) continue;
+        const bool in_columns = f.columns.empty() || (f.columns[y].first <= x && x < f.columns[y].second);
+        if (!f.changed[y] || !in_columns) {
+          std::ostringstream s;
+          s << "pixel (" << x << ", " << y << ") changed, row marked " << int(f.changed[y]);
+          if (!f.columns.empty())
+            s << ", columns [" << f.columns[y].first << ", " << f.columns[y].second << ")";
+          fault(unmarked, s.str());
+        }
+      }
+  }
+
+  void check_window(Window& w, const machine::Frame& f) {
+    bool all = false;
+    if (w.s.src_h != f.height) {  // a new picture size: the hosts start again, all drawn
+      w.s = machine::Scaler(w.w, w.h, f.width, f.height);
+      w.shown.assign(static_cast<std::size_t>(w.pitch) * w.h, 0x123456);
+      all = true;
+    }
+    w.old = w.shown;
+    const auto areas = w.s.scale(f, w.shown.data(), w.pitch, all);
+    w.whole.assign(w.shown.size(), 0x654321);
+    w.s.scale(f, w.whole.data(), w.pitch, true);
+    w.reported.assign(w.shown.size(), 0);
+    for (const auto& r : areas)
+      for (int y = r.y; y < r.y + r.h; ++y)
+        std::fill_n(w.reported.begin() + static_cast<std::ptrdiff_t>(y) * w.pitch + r.x, r.w, 1);
+    const auto where = [&w](int x, int y) {
+      return std::to_string(w.w) + " x " + std::to_string(w.h) + " window, (" + std::to_string(x) + ", " +
+             std::to_string(y) + ")";
+    };
+    for (int y = 0; y < w.h; ++y)
+      for (int x = 0; x < w.w; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * w.pitch + x;
+        if (w.shown[i] != w.whole[i]) fault(stale, where(x, y) + " not scaled again");
+        if (w.shown[i] != w.old[i] && !w.reported[i])
+          fault(unreported, where(x, y) + " written outside the areas reported");
+      }
+  }
+
+  std::vector<std::uint32_t> before_;
+  int height_ = 0;
+  // A whole scale, and a smoothed one (its pixels straddle two) with rows longer than the window.
+  std::vector<Window> windows_{{1280, 960, 1280}, {800, 600, 808}};
+};
+
+TEST(CorePresenter, TheMarksCoverEveryChangedPixel) {
+  ClockHost* h = machine_on_a_clock();
+  MarksWatch watch;
+  h->shown = std::ref(watch);
+  mouse(0);
+  mouse(1);
+  bool hidden = false;
+  std::mt19937 rng(19);
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int px = 300, py = 200;
+  for (int step = 0; step < 400; ++step) {
+    // A few things between two frame boundaries, often at the arrow, its tip or where it was.
+    for (int k = pick(1, 3); k > 0; --k) switch (pick(0, 9)) {
+        case 0:  // anywhere, the corners and the edges included, where the arrow is cut off
+          px = pick(0, 3) == 0 ? (pick(0, 1) ? 0 : 639) : pick(0, 639);
+          py = pick(0, 3) == 0 ? (pick(0, 1) ? 0 : 479) : pick(0, 479);
+          machine::core().input.pointer(px, py);
+          break;
+        case 1:
+        case 2:  // a small step, the arrow overlapping where it was
+          px = std::clamp(px + pick(-3, 3), 0, 639);
+          py = std::clamp(py + pick(-3, 3), 0, 479);
+          machine::core().input.pointer(px, py);
+          break;
+        case 3:
+          mouse(hidden ? 1 : 2);
+          hidden = !hidden;
+          break;
+        case 4:
+        case 5: {  // drawn under the arrow
+          setfillstyle(SOLID_FILL, pick(0, 15));
+          const int x = px + pick(-15, 15), y = py + pick(-5, 20);
+          bar(x, y, x + pick(0, 20), y + pick(0, 3));
+          break;
+        }
+        case 6:  // a dot on the arrow's last rows
+          putpixel(px + pick(0, 11), py + pick(16, 19), pick(0, 15));
+          break;
+        case 7: {  // anywhere
+          setfillstyle(SOLID_FILL, pick(0, 15));
+          const int x = pick(0, 639), y = pick(0, 479);
+          bar(x, y, x + pick(0, 100), y + pick(0, 60));
+          break;
+        }
+        case 8:  // a colour register: all that shows it changes
+          if (pick(0, 3) == 0)
+            setrgbpalette(kPaletteRegister[pick(1, 14)], pick(0, 63), pick(0, 63), pick(0, 63));
+          break;
+        default:  // the arrow away and back in one frame
+          mouse(2);
+          mouse(1);
+          break;
+      }
+    pass(pick(1, 40));
+  }
+  EXPECT_GT(watch.frames, 200);
+  EXPECT_EQ(watch.unmarked.count, 0) << watch.unmarked.first;
+  EXPECT_EQ(watch.stale.count, 0) << watch.stale.first;
+  EXPECT_EQ(watch.unreported.count, 0) << watch.unreported.first;
 }
 
 TEST(CoreInput, TheRulesOfTheKeyboardAndTheMouse) {

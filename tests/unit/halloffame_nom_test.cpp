@@ -80,6 +80,55 @@ TEST(NameEntry, WideLettersStopAtThreeHundredPixels) {
             pad(std::string(room - 1, 'W') + (width(std::string(room - 1, 'W') + "i_") < 300 ? "ii" : "i")));
 }
 
+// The filter's edges, each code typed between an a and a b: 32 to 122, ñ and Ñ enter a name;
+// the codes just outside each range, the other letters of code page 850 and the controls do not.
+TEST(NameEntry, WhichCodesEnterAName) {
+  struct Case {
+    int codi;
+    const char* what;
+    bool entra;
+  };
+  const std::vector<Case> cases = {
+      {31, "below the space", false},
+      {32, "space", true},
+      {33, "!", true},
+      {47, "/", true},
+      {48, "0", true},
+      {57, "9", true},
+      {58, ":", true},
+      {64, "@", true},
+      {65, "A", true},
+      {90, "Z", true},
+      {91, "[", true},
+      {96, "`", true},
+      {97, "a", true},
+      {122, "z", true},
+      {123, "{", false},
+      {126, "~", false},
+      {127, "DEL", false},
+      {128, "Ç", false},
+      {135, "ç", false},
+      {130, "é", false},
+      {160, "á", false},
+      {163, "ú, just below ñ", false},
+      {164, "ñ", true},
+      {165, "Ñ", true},
+      {166, "ª, just above Ñ", false},
+      {154, "Ü", false},
+      {255, "the last code", false},
+      {1, "Ctrl-A", false},
+      {9, "Tab", false},
+      {10, "line feed", false},
+      {27, "Escape", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.codi) + " " + c.what);
+    const std::string script = "type a\nkey " + std::to_string(c.codi) + "\ntype b\nkey 13\n";
+    const std::string typed = c.entra ? std::string{'a', static_cast<char>(c.codi), 'b'} : "ab";
+    EXPECT_EQ(enter_name(script), pad(typed));
+  }
+}
+
 TEST(NameEntry, OnlyAcceptedCodesReachTheName) {
   std::string script = "key";
   for (int c = 0; c < 256; ++c)

@@ -277,6 +277,66 @@ TEST(WindowSound, SquareWaveRampsAndKeepsItsPhase) {
   EXPECT_TRUE(s.silent());
 }
 
+// The wave read back from its samples: its pitch, half of each cycle high and half low, the
+// level kAmplitude between the edges (the two samples at an edge are smoothed), and the ramps,
+// which scale that level by a straight line over kRampSeconds at a start and a stop.
+TEST(WindowSound, TheWaveFromItsSamples) {
+  struct Case {
+    int rate;
+    unsigned hz;
+  };
+  for (const Case c : {Case{48000, 51}, Case{48000, 261}, Case{48000, 440}, Case{48000, 1000},
+                       Case{44100, 523}, Case{44100, 3136}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " samples a second, " + std::to_string(c.hz) + " Hz");
+    const std::size_t second = static_cast<std::size_t>(c.rate);
+    std::vector<float> wave(second + second / 10);  // a second of the tone, then its stop
+    ToneSynth s(c.rate);
+    s.set_hz(c.hz);
+    s.render(wave.data(), c.rate);
+    s.set_hz(0);
+    s.render(wave.data() + second, c.rate / 10);
+    EXPECT_TRUE(s.silent());
+
+    // Between the edges: the level times the ramps' gain. The first sample of a tone is its
+    // first rising edge.
+    const double ramp = ToneSynth::kRampSeconds * c.rate;  // samples
+    const auto gain = [&](std::size_t i) {
+      return i < second ? std::min(1.0, (i + 1) / ramp) : std::max(0.0, 1 - (i - second + 1) / ramp);
+    };
+    const auto negative = [&wave](std::size_t i) { return wave[i] < 0; };
+    int flat = 0, off_level = 0;
+    for (std::size_t i = 1; i + 1 < wave.size(); ++i) {
+      if (negative(i - 1) != negative(i) || negative(i) != negative(i + 1)) continue;
+      ++flat;
+      off_level += std::abs(std::abs(wave[i]) - ToneSynth::kAmplitude * gain(i)) > 1e-6;
+    }
+    EXPECT_GT(flat, c.rate / 2);
+    EXPECT_EQ(off_level, 0) << "samples off the level or the ramps";
+    EXPECT_GT(wave[1], 0.0f) << "a tone starts with its high half";
+    for (std::size_t i = second + static_cast<std::size_t>(ramp) + 1; i < wave.size(); ++i)
+      ASSERT_EQ(wave[i], 0.0f) << "silent once ramped down";
+
+    // The rising edges: their spacing gives the pitch; between two, half the samples are high.
+    std::vector<std::size_t> rises;
+    for (std::size_t i = 1; i < second; ++i)
+      if (negative(i - 1) && !negative(i)) rises.push_back(i);
+    ASSERT_GE(rises.size(), c.hz - 1);
+    const double period = static_cast<double>(c.rate) / c.hz;
+    EXPECT_NEAR(static_cast<double>(rises.back() - rises.front()) / (rises.size() - 1), period,
+                period * 1e-3);
+    int uneven = 0, lopsided = 0;
+    for (std::size_t k = 0; k + 1 < rises.size(); ++k) {
+      int high = 0;
+      for (std::size_t i = rises[k]; i < rises[k + 1]; ++i) high += !negative(i);
+      const auto len = static_cast<double>(rises[k + 1] - rises[k]);
+      uneven += std::abs(len - period) > 1;
+      lopsided += std::abs(high - len / 2) > 1.5;
+    }
+    EXPECT_EQ(uneven, 0) << "cycles longer or shorter than the period by more than a sample";
+    EXPECT_EQ(lopsided, 0) << "cycles not half high and half low";
+  }
+}
+
 TEST(WindowSound, ChangesAreHeardAtTheirOwnSample) {
   const std::int64_t t0 = 5'000'000'000;
   AudioClock clock(48000, 30'000'000);
