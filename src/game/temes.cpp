@@ -62,22 +62,13 @@ bool major_que(const char* a, const char* b) {
   return *x > *y;
 }
 
-// The length of the UTF-8 sequence that lead byte b starts (1 for a byte that starts none), as
-// cp850::decode_utf8 reads it.
-std::size_t llarg_utf8(unsigned char b) {
-  if (b >= 0xF0 && b < 0xF8) return 4;
-  if (b >= 0xE0 && b < 0xF0) return 3;
-  if (b >= 0xC2 && b < 0xE0) return 2;
-  return 1;
-}
-
 // Where the bytes b can be cut without splitting a UTF-8 sequence: before a last sequence that
 // is not complete yet.
 std::size_t tall_utf8(std::string_view b) {
   for (std::size_t k = 1; k <= 3 && k <= b.size(); ++k) {
     const auto c = static_cast<unsigned char>(b[b.size() - k]);
     if (c < 0x80) break;
-    if (c >= 0xC0) return llarg_utf8(c) > k ? b.size() - k : b.size();
+    if (c >= 0xC0) return cp850::utf8_length(c) > k ? b.size() - k : b.size();
   }
   return b.size();
 }

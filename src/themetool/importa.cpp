@@ -1,6 +1,7 @@
 // The import rules, shared by quilm-theme and the browser page.
 #include "themetool/importa.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -184,8 +185,13 @@ void per_tros(std::string_view s, char sep, F f) {
   }
 }
 
-// Bytes of a text file as UTF-8, by the game's rule for theme files; says which in `informe`.
+// Bytes of a text file as UTF-8: UTF-16 after its byte-order mark, else by the game's rule for
+// theme files; says which in `informe`.
 std::string a_utf8(std::string_view bytes, const char* tipus, std::vector<Troballa>& informe) {
+  if (es_utf16(bytes)) {
+    informe.push_back({0, Gravetat::nota, "import-input", {std::string(tipus) + ":utf16"}});
+    return utf16_a_utf8(bytes);
+  }
   const bool utf8 = cp850::file_is_utf8(bytes);
   informe.push_back({0, Gravetat::nota, "import-input", {std::string(tipus) + (utf8 ? ":utf8" : ":cp850")}});
   if (!utf8) return cp850::to_utf8(bytes);
@@ -194,6 +200,34 @@ std::string a_utf8(std::string_view bytes, const char* tipus, std::vector<Trobal
 }
 
 }  // namespace
+
+bool es_utf16(std::string_view b) {
+  return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+}
+
+std::string utf16_a_utf8(std::string_view b) {
+  const bool gran = b[0] == '\xFE';
+  const auto unitat = [&](std::size_t i) {
+    const auto x = static_cast<unsigned char>(b[i]), y = static_cast<unsigned char>(b[i + 1]);
+    return static_cast<char32_t>(gran ? (x << 8 | y) : (y << 8 | x));
+  };
+  std::string s;
+  s.reserve(b.size());
+  std::size_t i = 2;
+  for (; i + 1 < b.size(); i += 2) {
+    char32_t cp = unitat(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < b.size() && unitat(i + 2) >= 0xDC00 &&
+        unitat(i + 2) < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unitat(i + 2) - 0xDC00);
+      i += 2;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
+    }
+    s += utf8_de(cp);
+  }
+  if (i < b.size()) s += utf8_de(0xFFFD);
+  return s;
+}
 
 bool es_tecla(char c) { return (c >= 'A' && c <= 'Z') || c == '\x80' || c == '\xA5'; }
 
@@ -308,8 +342,9 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
 }
 
 std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std::vector<Troballa>& informe) {
-  bytes = bytes.substr(0, bytes.find('\x1A'));
-  const std::string text = a_utf8(bytes, "tvk", informe);
+  // Ctrl-Z ends the text; in UTF-16 a byte 1A may be half of another character.
+  std::string text = a_utf8(es_utf16(bytes) ? bytes : bytes.substr(0, bytes.find('\x1A')), "tvk", informe);
+  text.resize(std::min(text.size(), text.find('\x1A')));
   // Lines as the game reads them: carriage returns dropped, a line feed ends a line, a last
   // line without one still counts.
   std::vector<Entrada> r;

@@ -67,6 +67,14 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
 // its lines whole: the description and the pairs, in UTF-8.
 std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std::vector<Troballa>& informe);
 
+// True when the bytes start with a UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian),
+// as the editors of Windows write "Unicode" text.
+bool es_utf16(std::string_view bytes);
+
+// UTF-16 bytes after their byte-order mark as UTF-8; an unpaired surrogate or a last odd byte
+// becomes U+FFFD, which the import then reports dropped.
+std::string utf16_a_utf8(std::string_view bytes);
+
 // The theme file of a title and entries; `tija` (the input's file name without its folder and
 // extension) is the description when the title is empty.
 Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, std::string_view tija);

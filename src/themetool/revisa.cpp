@@ -4,10 +4,8 @@
 #include "themetool/revisa.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -15,6 +13,7 @@
 #include "game/torvik.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/graphics.h"
+#include "themetool/fitxers.h"
 #include "themetool/importa.h"
 
 namespace tema {
@@ -198,6 +197,10 @@ int linia_de(std::string_view b, std::size_t pos) {
 
 // The encoding and why, by the game's rule (cp850::file_is_utf8); the text as the game decodes it.
 std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
+  if (es_utf16(b)) {  // the game has no UTF-16: it takes the bytes as they stand
+    t.push_back({0, Gravetat::avis, "encoding-utf16", {b[0] == '\xFF' ? "FF FE" : "FE FF"}});
+    return std::string(b);
+  }
   const bool bom = b.substr(0, 3) == "\xEF\xBB\xBF";
   if (cp850::file_is_utf8(b)) {
     t.push_back({0, Gravetat::nota, bom ? "encoding-bom" : "encoding-utf8", {}});
@@ -344,22 +347,9 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
 }
 
 std::vector<Troballa> revisar(const fs::path& fitxer) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fitxer, ec)) {
-    const bool hi_es = fs::exists(fitxer, ec);
-    return {{0, Gravetat::error, "unreadable", {hi_es ? "not an ordinary file" : std::strerror(ENOENT)}}};
-  }
-  const auto mida = fs::file_size(fitxer, ec);
-  if (ec) return {{0, Gravetat::error, "unreadable", {ec.message()}}};
-  if (mida > kMidaMaxima) return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
-  std::ifstream f(fitxer, std::ios::binary);
   std::string bytes;
-  if (f) {
-    bytes.resize(static_cast<std::size_t>(mida));
-    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(f.gcount()));
-  }
-  if (!f && !f.eof()) return {{0, Gravetat::error, "unreadable", {std::strerror(errno)}}};
+  Troballa error;
+  if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return {error};
   std::vector<Troballa> t = revisar_text(bytes);
   revisar_carpeta(fitxer, t);
   return t;
