@@ -16,17 +16,6 @@ const char* const t[kFilesText][2] = {
     {"mentres quedin consonants per sortir.", "mientras queden consonantes por salir."},
 };
 
-const char* const lletra[28] = {
-    "A", "B",    "C", "\x80", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "\xA5", "O", "P",    "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-};
-
-int index_lletra(char c) {
-  for (int i = 0; i < 28; ++i)
-    if (lletra[i][0] == c) return i;
-  return -1;
-}
-
 char paraula[90];
 char descrip[200];
 char titol[200];

@@ -7,14 +7,6 @@
 #include "sound/music.h"
 #include "toolkit/varis.h"
 
-namespace {
-
-constexpr int kLiniaLlarga = 75;  // a clue this long takes two lines
-
-bool es_tall(char c) { return c == ' ' || c == ',' || c == '-'; }
-
-}  // namespace
-
 void mostrar_ajuda() {
   if (!descrip[0]) return;
   aturar_ratoli();
@@ -22,23 +14,18 @@ void mostrar_ajuda() {
   alliberar(kZonaAjuda);
   settextjustify(CENTER_TEXT, CENTER_TEXT);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
-  if (textwidth(descrip) > 600) settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+  if (pista_petita(textwidth(descrip))) settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   setcolor(0);
   int w;
-  if (static_cast<int>(std::strlen(descrip)) < kLiniaLlarga) {
+  const TallPista tall = tallar_pista(descrip);
+  if (!tall.dues_linies) {
     penta_print(320, 345, descrip, 11);
     w = textwidth(descrip);
   } else {
-    // Cut at the last space, comma or hyphen at index 75 or below, which is not shown; with
-    // none, after the 75th character.
     char linia1[200], linia2[200];
-    int tall = kLiniaLlarga;
-    while (tall >= 0 && !es_tall(descrip[tall])) --tall;
-    const int fi1 = tall >= 0 ? tall : kLiniaLlarga;
-    const int inici2 = tall >= 0 ? tall + 1 : kLiniaLlarga;
-    std::memcpy(linia1, descrip, fi1);
-    linia1[fi1] = 0;
-    std::strcpy(linia2, descrip + inici2);
+    std::memcpy(linia1, descrip, tall.fi1);
+    linia1[tall.fi1] = 0;
+    std::strcpy(linia2, descrip + tall.inici2);
     penta_print(320, 334, linia1, 11);
     penta_print(320, 357, linia2, 11);
     const int w1 = textwidth(linia1), w2 = textwidth(linia2);

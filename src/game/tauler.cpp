@@ -7,12 +7,7 @@
 
 namespace {
 
-constexpr int kMaxLinia = 19;     // characters of a board line
 constexpr int kBaseLletra = 230;  // bottom of the characters, whatever the dashes' base
-
-// Vertical offset of each line, by the number of lines.
-constexpr int kDesplacament[5][4] = {
-    {0, 0, 0, 0}, {0, 0, 0, 0}, {-25, 25, 0, 0}, {-50, 0, 50, 0}, {-75, -25, 25, 75}};
 
 int linies = 1;  // lines of the last layout
 
@@ -22,18 +17,6 @@ char* linia(int i) {
 }
 
 bool es_vocal(char c) { return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U'; }
-
-// Cuts a line of more than 19 characters at the last space at index 19 or below, moving what
-// follows into `resta`; a word with no space there is cut after its 19th character. Gives the
-// index in `l` where `resta` starts.
-int tallar(char* l, char* resta) {
-  int tall = kMaxLinia;
-  while (tall >= 0 && l[tall] != ' ') --tall;
-  const int inici = tall >= 0 ? tall + 1 : kMaxLinia;
-  std::strcpy(resta, l + inici);
-  l[tall >= 0 ? tall : kMaxLinia] = 0;
-  return inici;
-}
 
 // Cell and dash of the stroked font at size 3, in the current text style.
 int cella() { return textwidth("W "); }
@@ -48,21 +31,16 @@ void posar_ratlles(int origen_y, char* nom) {
   aturar_ratoli();
   setfillstyle(SOLID_FILL, 15);
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
-  std::strncpy(text1, nom, sizeof text1 - 1);
-  text1[sizeof text1 - 1] = 0;
-  text2[0] = text3[0] = text4[0] = 0;
-  linies = 1;
-  int inici = 0;  // where the current line starts in nom
-  for (int i = 0; i < 3 && std::strlen(linia(i)) > kMaxLinia; ++i) {
-    inici += tallar(linia(i), linia(i + 1));
-    linies = i + 2;
+  const Tauler t = disposar(nom);
+  linies = static_cast<int>(t.linies.size());
+  for (int i = 0; i < kLiniesTauler; ++i) {
+    const std::string& l = i < linies ? t.linies[i] : std::string();
+    std::strncpy(linia(i), l.c_str(), sizeof text1 - 1);
+    linia(i)[sizeof text1 - 1] = 0;
   }
-  if (std::strlen(text4) > kMaxLinia) {  // the answer loses its tail
-    text4[kMaxLinia] = 0;
-    nom[inici + kMaxLinia] = 0;
-  }
+  if (t.fi != std::string_view::npos) nom[t.fi] = 0;  // the answer loses its tail
   for (int i = 0; i < linies; ++i)
-    if (linia(i)[0]) posar_barretes(origen_y, linia(i), kDesplacament[linies][i]);
+    if (linia(i)[0]) posar_barretes(origen_y, linia(i), desplacament_linia(linies, i));
   vocal = consonant = 0;
   v_a = v_e = v_i = v_o = v_u = 0;
   for (const char* p = paraula; *p; ++p) {
@@ -118,7 +96,7 @@ void posar_ll(int aa, int bb) {
     mirar_si_hi_es(aa, bb, paraula, 0);
     return;
   }
-  for (int i = 0; i < linies; ++i) mirar_si_hi_es(aa, bb, linia(i), kDesplacament[linies][i]);
+  for (int i = 0; i < linies; ++i) mirar_si_hi_es(aa, bb, linia(i), desplacament_linia(linies, i));
 }
 
 void mirar_si_hi_es(int aa, int bb, const char* t, int delta) {

@@ -18,18 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxTemes = 100;
-constexpr int kNomMax = 13;  // what the selector's field holds
-
-// Reading limits of the three kinds of line.
-constexpr int kLimitTitol = 198;
-constexpr int kLimitParaula = 98;
-constexpr int kLimitDescrip = 179;
-
 // The name slots that miss_activ points at (the stem as shown), and beside each the real file
 // name in the directory, which travels with its slot when the list is sorted.
 struct Ranures {
-  char nom[kMaxTemes][kNomMax + 1];
+  char nom[kMaxTemes][kNomTema + 1];
   std::string fitxer[kMaxTemes];
   Ranures() {
     for (auto& n : nom) std::strcpy(n, "        ");
@@ -37,23 +29,8 @@ struct Ranures {
 };
 Ranures ranures;
 
-bool acaba_en_tvk(const std::string& nom) {
-  if (nom.size() < 4) return false;
-  const char* s = nom.c_str() + nom.size() - 4;
-  return s[0] == '.' && (s[1] | 0x20) == 't' && (s[2] | 0x20) == 'v' && (s[3] | 0x20) == 'k';
-}
-
-// Text in code page 850 for a file name of the host (UTF-8 when it is valid UTF-8).
-std::string nom_cp850(const std::string& nom) { return cp850::valid_utf8(nom) ? cp850::from_utf8(nom) : nom; }
-
-// The stem as the chooser shows it: code page 850, ASCII capitals, at most 13 characters.
-void posar_nom(char* slot, const std::string& fitxer) {
-  std::string s = nom_cp850(fitxer.substr(0, fitxer.size() - 4));
-  if (s.size() > kNomMax) s.resize(kNomMax);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  std::strcpy(slot, s.c_str());
-}
+// The stem as the chooser shows it.
+void posar_nom(char* slot, const std::string& fitxer) { std::strcpy(slot, nom_al_selector(fitxer).c_str()); }
 
 bool major_que(const char* a, const char* b) {
   const auto* x = reinterpret_cast<const unsigned char*>(a);
@@ -62,22 +39,13 @@ bool major_que(const char* a, const char* b) {
   return *x > *y;
 }
 
-// The length of the UTF-8 sequence that lead byte b starts (1 for a byte that starts none), as
-// cp850::decode_utf8 reads it.
-std::size_t llarg_utf8(unsigned char b) {
-  if (b >= 0xF0 && b < 0xF8) return 4;
-  if (b >= 0xE0 && b < 0xF0) return 3;
-  if (b >= 0xC2 && b < 0xE0) return 2;
-  return 1;
-}
-
 // Where the bytes b can be cut without splitting a UTF-8 sequence: before a last sequence that
 // is not complete yet.
 std::size_t tall_utf8(std::string_view b) {
   for (std::size_t k = 1; k <= 3 && k <= b.size(); ++k) {
     const auto c = static_cast<unsigned char>(b[b.size() - k]);
     if (c < 0x80) break;
-    if (c >= 0xC0) return llarg_utf8(c) > k ? b.size() - k : b.size();
+    if (c >= 0xC0) return cp850::utf8_length(c) > k ? b.size() - k : b.size();
   }
   return b.size();
 }
@@ -183,18 +151,18 @@ bool llegir_fitxer(const std::string& nom, Text& text) {
   return decidir_utf8(text);
 }
 
-// One line, as text mode gives it: CRs dropped, ended after its LF or at the end of the text.
-// Keeps at most `limit` characters (without the LF) in buf and skips the rest of the line.
-// False when no line is left, buf then unchanged.
+// One line of the text by the rule of theme lines (llegir_linia in regles.h), at most `limit`
+// characters kept; false when no line is left.
+bool llegir_linia(Text& text, std::string& linia, int limit) {
+  return ::llegir_linia([&] { return seguent(text); }, linia, static_cast<std::size_t>(limit));
+}
+
+// The same into a buffer of limit + 1 characters, unchanged when no line is left.
 bool llegir_linia(Text& text, char* buf, int limit) {
-  int c;
-  do c = seguent(text);
-  while (c == '\r');
-  if (c < 0) return false;
-  int n = 0;
-  for (; c >= 0 && c != '\n'; c = seguent(text))
-    if (c != '\r' && n < limit) buf[n++] = static_cast<char>(c);
-  buf[n] = '\0';
+  static std::string linia;
+  if (!llegir_linia(text, linia, limit)) return false;
+  std::memcpy(buf, linia.data(), linia.size());
+  buf[linia.size()] = '\0';
   return true;
 }
 
@@ -204,10 +172,9 @@ void obrir_tema(int tema, Text& text) {
   if (!llegir_fitxer(nom, text)) problema(nom_cp850(nom).c_str(), 0);
 }
 
-// A line read may be longer than the buffer it goes to (an answer of 98 into paraula's 90):
-// the cleaning keeps far fewer characters, so cutting it here changes nothing that is seen.
-void copiar(char* desti, std::size_t mida, const char* font) {
-  std::strncpy(desti, font, mida - 1);
+// A cleaned line into its buffer (the cleaning keeps fewer characters than the buffer holds).
+void copiar(char* desti, std::size_t mida, const std::string& font) {
+  std::strncpy(desti, font.c_str(), mida - 1);
   desti[mida - 1] = '\0';
 }
 
@@ -242,7 +209,7 @@ void saber_activitat() {
   std::error_code ec;
   for (fs::directory_iterator it(".", ec), fi; !ec && it != fi && n < kMaxTemes; it.increment(ec)) {
     const std::string nom = it->path().filename().string();
-    if (nom.empty() || nom[0] == '.' || !acaba_en_tvk(nom)) continue;
+    if (!es_nom_de_tema(nom)) continue;
     std::error_code ec2;
     if (!fs::is_regular_file(it->path(), ec2)) continue;  // follows symlinks
     ranures.fitxer[n] = nom;
@@ -254,7 +221,7 @@ void saber_activitat() {
 }
 
 void ordenar() {
-  char nom[kNomMax + 1];
+  char nom[kNomTema + 1];
   for (int a = 1; a < max_activitat; ++a) {
     int b = 0;
     while (b < a && !major_que(ranures.nom[b], ranures.nom[a])) ++b;
@@ -287,26 +254,24 @@ void busca() {
   Text text;
   obrir_tema(activitat, text);
   // A theme without a complete pair plays an empty answer, never the previous game's.
-  paraula[0] = descrip[0] = '\0';
-  static char scratch[kLimitTitol + 1], answer[kLimitParaula + 1], clue[kLimitDescrip + 1];
-  if (n > 0 && llegir_linia(text, scratch, kLimitTitol)) {
+  static std::string primera, resposta, pista, resposta_llegida, pista_llegida;
+  resposta.clear(), pista.clear();
+  if (n > 0 && llegir_linia(text, primera, kLimitTitol)) {
     // The (k + 1)-th pair is drawn; a file shortened since it was counted keeps its last pair.
     for (std::int64_t i = 0; i <= k; ++i) {
-      if (!llegir_linia(text, answer, kLimitParaula) || !llegir_linia(text, clue, kLimitDescrip)) break;
-      copiar(paraula, sizeof paraula, answer);
-      copiar(descrip, sizeof descrip, clue);
+      if (!llegir_linia(text, resposta_llegida, kLimitParaula) ||
+          !llegir_linia(text, pista_llegida, kLimitDescrip))
+        break;
+      resposta = resposta_llegida;
+      pista = pista_llegida;
     }
   }
-  matar_espais(paraula, 80);
-  for (char* c = paraula; *c; ++c)
-    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
-  matar_espais(descrip, 150);
+  copiar(paraula, sizeof paraula, resposta_de(resposta));
+  copiar(descrip, sizeof descrip, pista_de(pista));
   ini_punts();
 }
 
 void matar_espais(char* pu, int longitud) {
-  if (char* lf = std::strchr(pu, '\n')) *lf = '\0';
-  if (longitud < 0) longitud = 0;
-  if (std::strlen(pu) > static_cast<std::size_t>(longitud)) pu[longitud] = '\0';
-  for (std::size_t n = std::strlen(pu); n > 0 && pu[n - 1] == ' '; --n) pu[n - 1] = '\0';
+  const std::string net = netejar(pu, static_cast<int>(std::strlen(pu)), longitud);
+  std::memcpy(pu, net.c_str(), net.size() + 1);
 }

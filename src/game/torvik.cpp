@@ -29,25 +29,13 @@ bool te_lletres(const char* p) {
 
 // The non-letters of every board line, at the board's line offsets.
 void simbols_del_tauler() {
-  switch (linies_tauler()) {
-    case 1:
-      posar_simbols(paraula, 0);
-      break;
-    case 2:
-      posar_simbols(text1, -25);
-      posar_simbols(text2, 25);
-      break;
-    case 3:
-      posar_simbols(text1, -50);
-      posar_simbols(text2, 0);
-      posar_simbols(text3, 50);
-      break;
-    default:
-      posar_simbols(text1, -75);
-      posar_simbols(text2, -25);
-      posar_simbols(text3, 25);
-      posar_simbols(text4, 75);
+  const int n = linies_tauler();
+  if (n == 1) {
+    posar_simbols(paraula, 0);
+    return;
   }
+  const char* const linies[4] = {text1, text2, text3, text4};
+  for (int i = 0; i < n && i < 4; ++i) posar_simbols(linies[i], desplacament_linia(n, i));
 }
 
 void una_partida() {
@@ -95,7 +83,7 @@ void triar_llengua(int argc, char** argv) {
   std::size_t i = 0;
   for (; paraula[i] && i < sizeof arg - 1; ++i) {
     const char c = paraula[i];
-    arg[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    arg[i] = majuscula_az(c);
   }
   if (paraula[i] == 0 && std::strcmp(arg, "CAT") == 0) llengua = kCatala;
 }

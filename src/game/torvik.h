@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/regles.h"
 #include "toolkit/varis.h"
 
 // --- Texts -------------------------------------------------------------------------------------
@@ -21,10 +22,6 @@ enum FilaText {
   kFilesText
 };
 extern const char* const t[kFilesText][2];
-extern const char* const lletra[28];  // A B C Ç D ... M, N Ñ O ... Z
-// The index in lletra of the key of character c (14 * row + column), or -1 when c has no key.
-int index_lletra(char c);
-inline bool es_lletra(char c) { return index_lletra(c) >= 0; }
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 
 // --- Comforts the original never had, each off unless the player turns it on --------------
@@ -90,7 +87,7 @@ inline void recuperar(const Zona& z) { recuperar_p(z.x, z.y, z.altura, z.slot, p
 inline void alliberar(const Zona& z) { alliberar_p(z.slot, punter); }
 
 // --- Themes -----------------------------------------------------------------------------------
-extern char* miss_activ[100];              // theme stems (8 characters and a terminator), sorted
+extern char* miss_activ[100];              // the chooser's names (up to 13 characters), sorted
 extern int max_activitat;                  // themes listed, 0..100
 extern std::int64_t quants_seleccio[100];  // answer/clue pairs of each theme
 extern int activitat;                      // the chosen theme

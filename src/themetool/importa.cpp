@@ -1,6 +1,7 @@
 // The import rules, shared by quilm-theme and the browser page.
 #include "themetool/importa.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -10,12 +11,6 @@
 namespace tema {
 
 namespace {
-
-constexpr int kDescripcioMax = 80;  // what the title screen shows of the description
-constexpr int kRespostaMax = 80;    // what the game keeps of an answer
-constexpr int kPistaMax = 150;      // what the game keeps of a clue
-constexpr int kLiniaTauler = 19;    // characters of a board line
-constexpr int kLiniesTauler = 4;
 
 std::string utf8_de(char32_t cp) {
   std::string s;
@@ -184,8 +179,13 @@ void per_tros(std::string_view s, char sep, F f) {
   }
 }
 
-// Bytes of a text file as UTF-8, by the game's rule for theme files; says which in `informe`.
+// Bytes of a text file as UTF-8: UTF-16 after its byte-order mark, else by the game's rule for
+// theme files; says which in `informe`.
 std::string a_utf8(std::string_view bytes, const char* tipus, std::vector<Troballa>& informe) {
+  if (es_utf16(bytes)) {
+    informe.push_back({0, Gravetat::nota, "import-input", {std::string(tipus) + ":utf16"}});
+    return utf16_a_utf8(bytes);
+  }
   const bool utf8 = cp850::file_is_utf8(bytes);
   informe.push_back({0, Gravetat::nota, "import-input", {std::string(tipus) + (utf8 ? ":utf8" : ":cp850")}});
   if (!utf8) return cp850::to_utf8(bytes);
@@ -195,32 +195,32 @@ std::string a_utf8(std::string_view bytes, const char* tipus, std::vector<Trobal
 
 }  // namespace
 
-bool es_tecla(char c) { return (c >= 'A' && c <= 'Z') || c == '\x80' || c == '\xA5'; }
+bool es_utf16(std::string_view b) {
+  return b.size() >= 2 && ((b[0] == '\xFF' && b[1] == '\xFE') || (b[0] == '\xFE' && b[1] == '\xFF'));
+}
 
-Tauler disposar(std::string_view resposta) {
-  Tauler t;
-  std::string linia(resposta);
-  for (int i = 0; i < kLiniesTauler - 1 && linia.size() > static_cast<std::size_t>(kLiniaTauler); ++i) {
-    int tall = kLiniaTauler;
-    while (tall >= 0 && linia[tall] != ' ') --tall;
-    if (tall < 0) {  // no space to cut at: the word goes on on the next line
-      std::size_t a = kLiniaTauler, b = kLiniaTauler;
-      while (a > 0 && linia[a - 1] != ' ') --a;
-      while (b < linia.size() && linia[b] != ' ') ++b;
-      t.tallades.push_back(linia.substr(a, b - a));
-      t.linies.push_back(linia.substr(0, kLiniaTauler));
-      linia = linia.substr(kLiniaTauler);
-    } else {
-      t.linies.push_back(linia.substr(0, tall));
-      linia = linia.substr(tall + 1);
+std::string utf16_a_utf8(std::string_view b) {
+  const bool gran = b[0] == '\xFE';
+  const auto unitat = [&](std::size_t i) {
+    const auto x = static_cast<unsigned char>(b[i]), y = static_cast<unsigned char>(b[i + 1]);
+    return static_cast<char32_t>(gran ? (x << 8 | y) : (y << 8 | x));
+  };
+  std::string s;
+  s.reserve(b.size());
+  std::size_t i = 2;
+  for (; i + 1 < b.size(); i += 2) {
+    char32_t cp = unitat(i);
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 3 < b.size() && unitat(i + 2) >= 0xDC00 &&
+        unitat(i + 2) < 0xE000) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (unitat(i + 2) - 0xDC00);
+      i += 2;
+    } else if (cp >= 0xD800 && cp < 0xE000) {
+      cp = 0xFFFD;
     }
+    s += utf8_de(cp);
   }
-  if (linia.size() > static_cast<std::size_t>(kLiniaTauler)) {
-    t.perdut = linia.substr(kLiniaTauler);
-    linia.resize(kLiniaTauler);
-  }
-  t.linies.push_back(linia);
-  return t;
+  if (i < b.size()) s += utf8_de(0xFFFD);
+  return s;
 }
 
 bool triar_llengua(const Vocabulari& v, std::string_view llengua, std::string& id,
@@ -308,37 +308,33 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
 }
 
 std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std::vector<Troballa>& informe) {
-  bytes = bytes.substr(0, bytes.find('\x1A'));
-  const std::string text = a_utf8(bytes, "tvk", informe);
-  // Lines as the game reads them: carriage returns dropped, a line feed ends a line, a last
-  // line without one still counts.
+  // Ctrl-Z ends the text; in UTF-16 a byte 1A may be half of another character.
+  std::string text = a_utf8(es_utf16(bytes) ? bytes : bytes.substr(0, bytes.find('\x1A')), "tvk", informe);
+  text.resize(std::min(text.size(), text.find('\x1A')));
+  // Lines by the game's rule, whole.
   std::vector<Entrada> r;
-  std::string resposta;
+  std::string resposta, linia;
   bool te_resposta = false;
   int n = 0, de_mes = 0;
   titol.clear();
-  const std::size_t fi = text.find_last_not_of('\r');
-  const std::string_view cos = std::string_view(text).substr(0, fi == std::string::npos ? 0 : fi + 1);
-  if (!cos.empty())
-    per_tros(cos.back() == '\n' ? cos.substr(0, cos.size() - 1) : cos, '\n', [&](std::string_view l) {
-      std::string net;
-      for (char c : l)
-        if (c != '\r') net += c;
-      ++n;
-      if (n == 1) {
-        titol = std::move(net);
-      } else if (!te_resposta) {
-        resposta = std::move(net);
-        te_resposta = true;
-      } else {
-        te_resposta = false;
-        if (static_cast<int>(r.size()) == kEntradesMax)
-          ++de_mes;
-        else
-          r.push_back({std::move(resposta), std::move(net), std::to_string(n - 1), n - 1});
-      }
-      return true;
-    });
+  std::size_t p = 0;
+  const auto seguent = [&] { return p < text.size() ? static_cast<unsigned char>(text[p++]) : -1; };
+  while (llegir_linia(seguent, linia, std::string::npos)) {
+    ++n;
+    if (n == 1) {
+      titol = std::move(linia);
+    } else if (!te_resposta) {
+      resposta = std::move(linia);
+      te_resposta = true;
+    } else {
+      te_resposta = false;
+      if (static_cast<int>(r.size()) == kEntradesMax)
+        ++de_mes;
+      else
+        r.push_back({std::move(resposta), std::move(linia), std::to_string(n - 1), n - 1});
+    }
+    linia.clear();
+  }
   if (te_resposta) informe.push_back({n, Gravetat::avis, "last-answer-alone", {resposta}});
   if (de_mes)
     informe.push_back(
@@ -354,10 +350,9 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
     desc = convertir(tija, false, canvis);
     r.informe.push_back({0, Gravetat::nota, "import-description-stem", {u8(desc)}});
   }
-  if (desc.size() > static_cast<std::size_t>(kDescripcioMax)) {
-    desc = retallar(desc, kDescripcioMax, "");
-    r.informe.push_back(
-        {1, Gravetat::avis, "import-description-cut", {std::to_string(kDescripcioMax), u8(desc)}});
+  if (desc.size() > static_cast<std::size_t>(kTitolMax)) {
+    desc = retallar(desc, kTitolMax, "");
+    r.informe.push_back({1, Gravetat::avis, "import-description-cut", {std::to_string(kTitolMax), u8(desc)}});
   }
   r.descripcio = u8(desc);
   std::string out = desc + "\r\n";
@@ -374,11 +369,11 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
       salta("import-skip-empty", "");
       continue;
     }
-    if (resposta.size() > static_cast<std::size_t>(kRespostaMax)) {
+    if (resposta.size() > static_cast<std::size_t>(kParaulaMax)) {
       salta("import-skip-long", resposta);
       continue;
     }
-    const Tauler t = disposar(resposta);
+    const ::Tauler t = ::disposar(resposta);
     if (!t.tallades.empty()) {
       salta("import-skip-word", t.tallades[0]);
       continue;
@@ -388,7 +383,7 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
       continue;
     }
     bool tecla = false;
-    for (char c : resposta) tecla |= es_tecla(c);
+    for (char c : resposta) tecla |= es_lletra(c);
     if (!tecla) {
       salta("import-skip-no-letter", resposta);
       continue;
@@ -402,9 +397,9 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
       ++de_mes;
       continue;
     }
-    if (pista.size() > static_cast<std::size_t>(kPistaMax)) {
+    if (pista.size() > static_cast<std::size_t>(kDescripMax)) {
       const std::size_t abans = pista.size();
-      pista = retallar(pista, kPistaMax, "...");
+      pista = retallar(pista, kDescripMax, "...");
       r.informe.push_back({e.linia,
                            Gravetat::avis,
                            "import-clue-cut",

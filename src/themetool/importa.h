@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/regles.h"
 #include "themetool/missatges.h"
 
 namespace tema {
@@ -67,6 +68,14 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
 // its lines whole: the description and the pairs, in UTF-8.
 std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std::vector<Troballa>& informe);
 
+// True when the bytes start with a UTF-16 byte-order mark (FF FE little-endian, FE FF big-endian),
+// as the editors of Windows write "Unicode" text.
+bool es_utf16(std::string_view bytes);
+
+// UTF-16 bytes after their byte-order mark as UTF-8; an unpaired surrogate or a last odd byte
+// becomes U+FFFD, which the import then reports dropped.
+std::string utf16_a_utf8(std::string_view bytes);
+
 // The theme file of a title and entries; `tija` (the input's file name without its folder and
 // extension) is the description when the title is empty.
 Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, std::string_view tija);
@@ -77,20 +86,6 @@ Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_vie
 // The output file name for an input's stem: ASCII capitals, digits, "_" and "-", at most 13
 // characters (what the chooser shows), and ".TVK".
 std::string nom_sortida(std::string_view tija);
-
-// The answer laid out on the board as the game lays it out (posar_ratlles and tallar in
-// game/tauler.cpp): lines of at most 19 characters cut at the last space at index 19 or below, or
-// after the 19th character when there is none, on up to four lines; what the fourth line cannot
-// hold is lost.
-struct Tauler {
-  std::vector<std::string> linies;    // code page 850
-  std::string perdut;                 // the tail that does not fit
-  std::vector<std::string> tallades;  // words cut in the middle (code page 850)
-};
-Tauler disposar(std::string_view resposta);
-
-// The keys of the board: A to Z, Ç and Ñ (code page 850).
-bool es_tecla(char c);
 
 // The browser's hand-over of a parsed KVTML file, one record a line of fields split by \x1F,
 // records split by \x1E: "T title", "L id locale", "E id" (a new entry), "X id text comment".

@@ -102,15 +102,42 @@ void XMLCALL text(void* dades, const XML_Char* s, int n) {
     l.camp->append(s, std::min<std::size_t>(n, kCampMax - l.camp->size()));
 }
 
-void XMLCALL doctype(void* dades, const XML_Char*, const XML_Char*, const XML_Char*, int intern) {
+// The file name at the end of a system identifier ("http://edu.kde.org/kvtml/kvtml2.dtd").
+std::string_view nom_dtd(std::string_view sysid) {
+  const std::size_t p = sysid.find_last_of("/\\:");
+  return p == std::string_view::npos ? sysid : sysid.substr(p + 1);
+}
+
+// A DOCTYPE may name KVTML's own DTD, as KDE's files do (it is never fetched); a DTD of the file's
+// own, or any other external one (a file of this machine, an address), is refused.
+void XMLCALL doctype(void* dades, const XML_Char*, const XML_Char* sysid, const XML_Char* pubid, int intern) {
   auto& l = *static_cast<Lector*>(dades);
-  if (intern) aturar(l, {0, Gravetat::error, "xml-dtd", {linia(l)}});
+  if (intern) {
+    aturar(l, {0, Gravetat::error, "xml-dtd", {linia(l)}});
+    return;
+  }
+  if (!sysid && !pubid) return;
+  const std::string_view nom = nom_dtd(sysid ? sysid : "");
+  if (nom == "kvtml2.dtd" || nom == "kvtml.dtd" || nom == "kvoctrain.dtd") return;
+  aturar(l, {0, Gravetat::error, "xml-dtd-external", {sysid ? sysid : pubid, linia(l)}});
 }
 
 void XMLCALL entitat(void* dades, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
                      const XML_Char*, const XML_Char*, const XML_Char*) {
   auto& l = *static_cast<Lector*>(dades);
   aturar(l, {0, Gravetat::error, "xml-dtd", {linia(l)}});
+}
+
+// A reference to an entity that the file does not declare (one the named DTD would hold): Expat
+// leaves it out of the text, so the file is refused rather than read short.
+void XMLCALL entitat_saltada(void* dades, const XML_Char* nom, int) {
+  auto& l = *static_cast<Lector*>(dades);
+  aturar(l, {0, Gravetat::error, "xml-entity", {nom, linia(l)}});
+}
+
+// External entities are never loaded.
+int XMLCALL entitat_externa(XML_Parser, const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+  return XML_STATUS_ERROR;
 }
 
 }  // namespace
@@ -129,6 +156,8 @@ bool llegir_kvtml(std::string_view bytes, Vocabulari& v, std::vector<Troballa>& 
   XML_SetCharacterDataHandler(l.p, text);
   XML_SetStartDoctypeDeclHandler(l.p, doctype);
   XML_SetEntityDeclHandler(l.p, entitat);
+  XML_SetSkippedEntityHandler(l.p, entitat_saltada);
+  XML_SetExternalEntityRefHandler(l.p, entitat_externa);
   XML_SetParamEntityParsing(l.p, XML_PARAM_ENTITY_PARSING_NEVER);
 #ifdef XML_DTD
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(l.p, 10.0f);

@@ -1,7 +1,8 @@
 // KVTML 2 vocabulary files (KDE's XML format for word lists), read with Expat: the title, the
 // languages and each entry's translations. Hostile XML is refused, not expanded: no DTD of its
-// own (an external DOCTYPE line is fine, it is never fetched), no entity declarations, nesting
-// and size capped, Expat's amplification limits on.
+// own and no external one but KVTML's (named by KDE's files, never fetched), no entity
+// declarations, no reference to an undeclared entity, nesting and size capped, Expat's
+// amplification limits on.
 #pragma once
 
 #include <string_view>

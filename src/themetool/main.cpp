@@ -1,11 +1,9 @@
 // quilm-theme: checks theme files as the game will read them, and imports word lists (KVTML
 // vocabularies, plain lists, UTF-8 theme files) as theme files of the game.
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/cp850.h"
+#include "themetool/fitxers.h"
 #include "themetool/importa.h"
 #include "themetool/kvtml.h"
 #include "themetool/missatges.h"
@@ -113,6 +112,13 @@ struct Opcions {
 
 std::string nom_visible(const std::string& s) { return cp850::valid_utf8(s) ? s : cp850::to_utf8(s); }
 
+// A line of the report on the terminal: names and texts come from files, and a control character
+// in them (an escape sequence that retitles the terminal) is shown as '?', as the game shows it.
+void escriure(std::FILE* f, const std::string& linia) {
+  const std::string s = cp850::printable(linia) + "\n";
+  std::fwrite(s.data(), 1, s.size(), f);
+}
+
 const char* gravetat(Gravetat g) {
   return g == Gravetat::error ? "error" : g == Gravetat::avis ? "warning" : "note";
 }
@@ -123,7 +129,7 @@ void imprimir(const std::string& fitxer, const std::vector<Troballa>& t, Llengua
     const char* g = x.gravetat == Gravetat::error  ? "severity-error"
                     : x.gravetat == Gravetat::avis ? "severity-avis"
                                                    : "severity-nota";
-    std::printf("%s: %s: %s\n", on.c_str(), frase(g, ll).c_str(), text(x, ll).c_str());
+    escriure(stdout, on + ": " + frase(g, ll) + ": " + text(x, ll));
   }
 }
 
@@ -153,7 +159,7 @@ int revisar_fitxers(const Opcions& o, Llengua ll) {
             ", \"status\": " + std::to_string(e) + ", \"findings\": " + json_troballes(t, ll) + "}";
     } else {
       imprimir(nom_visible(f), t, ll);
-      std::printf("%s: %s\n", nom_visible(f).c_str(), frase("summary-" + std::to_string(e), ll).c_str());
+      escriure(stdout, nom_visible(f) + ": " + frase("summary-" + std::to_string(e), ll));
     }
   }
   if (o.json) std::printf("%s\n], \"status\": %d}\n", js.c_str(), pitjor);
@@ -168,7 +174,9 @@ bool acaba_en(const std::string& s, const char* ext) {
   return true;
 }
 
-bool sembla_xml(std::string_view b) {
+bool sembla_xml(std::string_view bytes) {
+  const std::string utf16 = es_utf16(bytes) ? utf16_a_utf8(bytes.substr(0, 1024)) : "";
+  std::string_view b = es_utf16(bytes) ? std::string_view(utf16) : bytes;
   if (b.substr(0, 3) == "\xEF\xBB\xBF") b.remove_prefix(3);
   const std::size_t p = b.find_first_not_of(" \t\r\n");
   return p != std::string_view::npos && b.substr(p, 1) == "<";
@@ -196,21 +204,10 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   r.entrada = f;
   std::error_code ec;
   auto& inf = r.informe;
-  if (!fs::is_regular_file(f, ec)) {
-    inf.push_back({0,
-                   Gravetat::error,
-                   "unreadable",
-                   {fs::exists(f, ec) ? "not an ordinary file" : std::strerror(ENOENT)}});
-    return r;
-  }
-  if (fs::file_size(f, ec) > kMidaMaxima) {
-    inf.push_back({0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}});
-    return r;
-  }
-  std::ifstream in(f, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    inf.push_back({0, Gravetat::error, "unreadable", {std::strerror(errno)}});
+  std::string bytes;
+  Troballa error;
+  if (!llegir_fitxer(f, kMidaMaxima, bytes, error)) {
+    inf.push_back(std::move(error));
     return r;
   }
   const fs::path cami(f);
@@ -233,27 +230,21 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   if (res.tvk.empty()) return r;
   const fs::path sortida = o.carpeta / nom_sortida(tija);
   r.sortida = sortida.string();
-  if (escrits.count(sortida.filename().string()) || (!o.forca && fs::exists(sortida, ec))) {
+  const auto ja_hi_es = [&] {
     inf.push_back({0, Gravetat::avis, "import-exists", {nom_visible(r.sortida)}});
     return r;
-  }
-  const fs::path temporal = sortida.string() + ".part";
-  {
-    std::ofstream out(temporal, std::ios::binary | std::ios::trunc);
-    out.write(res.tvk.data(), static_cast<std::streamsize>(res.tvk.size()));
-    out.close();
-    if (!out) {
-      inf.push_back(
-          {0, Gravetat::error, "import-write-failed", {nom_visible(r.sortida), std::strerror(errno)}});
-      fs::remove(temporal, ec);
+  };
+  if (escrits.count(sortida.filename().string()) || (!o.forca && fs::exists(fs::symlink_status(sortida, ec))))
+    return ja_hi_es();
+  std::string causa;
+  switch (escriure_fitxer(sortida, res.tvk, o.forca, causa)) {
+    case Escrit::fet:
+      break;
+    case Escrit::ja_hi_es:
+      return ja_hi_es();
+    case Escrit::error:
+      inf.push_back({0, Gravetat::error, "import-write-failed", {nom_visible(r.sortida), causa}});
       return r;
-    }
-  }
-  fs::rename(temporal, sortida, ec);
-  if (ec) {
-    inf.push_back({0, Gravetat::error, "import-write-failed", {nom_visible(r.sortida), ec.message()}});
-    fs::remove(temporal, ec);
-    return r;
   }
   escrits.insert(sortida.filename().string());
   r.respostes = res.respostes;
@@ -269,7 +260,10 @@ void traduir_tipus(std::vector<Troballa>& t, Llengua ll) {
   for (auto& x : t) {
     if (x.codi != "import-input" || x.args.empty()) continue;
     const std::string a = x.args[0];
-    const std::string enc = frase(a.ends_with(":utf8") ? "kind-utf8" : "kind-cp850", ll);
+    const std::string enc = frase(a.ends_with(":utf8")    ? "kind-utf8"
+                                  : a.ends_with(":utf16") ? "kind-utf16"
+                                                          : "kind-cp850",
+                                  ll);
     if (a == "kvtml")
       x.args = {frase("kind-kvtml", ll)};
     else if (a.starts_with("list"))
@@ -302,8 +296,7 @@ int importar_fitxers(const Opcions& o, Llengua ll) {
             ", \"findings\": " + json_troballes(r.informe, ll) + "}";
     } else {
       imprimir(nom_visible(r.entrada), r.informe, ll);
-      std::printf("%s: %s\n", nom_visible(r.entrada).c_str(),
-                  frase("import-summary-" + std::to_string(e), ll).c_str());
+      escriure(stdout, nom_visible(r.entrada) + ": " + frase("import-summary-" + std::to_string(e), ll));
     }
   }
   if (!carpeta.empty()) pitjor = std::max(pitjor, 1);
@@ -317,7 +310,7 @@ int importar_fitxers(const Opcions& o, Llengua ll) {
 }
 
 int error_d_us(Llengua ll, const std::string& que) {
-  std::fprintf(stderr, "%s\n", frase("usage-error", ll, {que}).c_str());
+  escriure(stderr, frase("usage-error", ll, {nom_visible(que)}));
   return 2;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/cp850.h"
+
 namespace tema {
 
 namespace {
@@ -22,6 +24,13 @@ constexpr Frase kFrases[] = {
     {"unreadable", "cannot be read: {1}", "no es pot llegir: {1}", "no se puede leer: {1}"},
     {"too-big", "larger than {1} MiB: not a theme file", "més gran de {1} MiB: no és un fitxer de tema",
      "mayor de {1} MiB: no es un fichero de tema"},
+    {"encoding-utf16",
+     "UTF-16 (byte-order mark {1}), which the game does not read: it takes the bytes as code page 850, "
+     "a NUL in every character; quilm-theme import makes a theme file of it",
+     "UTF-16 (marca d'ordre de bytes {1}), que el joc no llegeix: en pren els bytes com a pàgina de codis "
+     "850, amb un NUL a cada caràcter; quilm-theme import en fa un fitxer de tema",
+     "UTF-16 (marca de orden de bytes {1}), que el juego no lee: toma los bytes como página de códigos "
+     "850, con un NUL en cada carácter; quilm-theme import hace de él un fichero de tema"},
     {"encoding-bom", "read as UTF-8: the file starts with the byte-order mark",
      "llegit com a UTF-8: el fitxer comença amb la marca d'ordre de bytes",
      "leído como UTF-8: el fichero empieza con la marca de orden de bytes"},
@@ -229,6 +238,18 @@ constexpr Frase kFrases[] = {
      "the XML declares a DTD or entities of its own (line {1}), which a vocabulary does not need: not read",
      "l'XML declara una DTD o entitats pròpies (línia {1}), que un vocabulari no necessita: no es llegeix",
      "el XML declara una DTD o entidades propias (línea {1}), que un vocabulario no necesita: no se lee"},
+    {"xml-dtd-external",
+     "the XML names an external DTD \"{1}\" (line {2}), which is never fetched and is not KVTML's: not read",
+     "l'XML anomena una DTD externa \"{1}\" (línia {2}), que mai no es baixa i no és la de KVTML: no es "
+     "llegeix",
+     "el XML nombra una DTD externa \"{1}\" (línea {2}), que nunca se descarga y no es la de KVTML: no se "
+     "lee"},
+    {"xml-entity",
+     "the XML refers to the entity &{1}; (line {2}), which it does not declare: its text would be lost, not "
+     "read",
+     "l'XML fa referència a l'entitat &{1}; (línia {2}), que no declara: se'n perdria el text, no es llegeix",
+     "el XML hace referencia a la entidad &{1}; (línea {2}), que no declara: se perdería su texto, no se "
+     "lee"},
     {"xml-deep", "elements nested more than {1} deep (line {2}): not read",
      "elements imbricats més de {1} nivells (línia {2}): no es llegeix",
      "elementos anidados más de {1} niveles (línea {2}): no se lee"},
@@ -237,6 +258,7 @@ constexpr Frase kFrases[] = {
     // --- The interface --------------------------------------------------------------------
     {"kind-cp850", "code page 850", "pàgina de codis 850", "página de códigos 850"},
     {"kind-utf8", "UTF-8", "UTF-8", "UTF-8"},
+    {"kind-utf16", "UTF-16", "UTF-16", "UTF-16"},
     {"kind-kvtml", "KVTML", "KVTML", "KVTML"},
     {"kind-list", "a word list ({1})", "una llista de paraules ({1})", "una lista de palabras ({1})"},
     {"kind-tvk", "a theme file ({1})", "un fitxer de tema ({1})", "un fichero de tema ({1})"},
@@ -314,17 +336,19 @@ int estat(const std::vector<Troballa>& t) {
 
 std::string json(std::string_view s) {
   std::string out = "\"";
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t a = i;
+    const char32_t cp = cp850::decode_utf8(s, i);
+    if (cp == '"' || cp == '\\') {
       out += '\\';
-      out += c;
-    } else if (u < 0x20 || u == 0x7F) {
+      out += static_cast<char>(cp);
+    } else if (cp != 0xFFFFFFFF && cp850::is_control(cp)) {
+      // escaped, so that no control character reaches a terminal that shows the JSON
       char b[8];
-      std::snprintf(b, sizeof b, "\\u%04x", u);
+      std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(cp));
       out += b;
     } else {
-      out += c;
+      out.append(s.substr(a, i - a));
     }
   }
   return out + "\"";

@@ -1,13 +1,10 @@
-// The checker. The reading, cleaning, board and clue rules are the game's: the public ones are
-// called (matar_espais, the code page 850 rule, the fonts' widths); the private ones are written
-// again here beside the name of the function they follow, with the same limits.
+// The checker. Every rule it reports by is the game's own, called: the theme rules (game/regles.h),
+// the code page 850 rule and the fonts' widths.
 #include "themetool/revisa.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 #include <string>
 #include <system_error>
@@ -15,6 +12,7 @@
 #include "game/torvik.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/graphics.h"
+#include "themetool/fitxers.h"
 #include "themetool/importa.h"
 
 namespace tema {
@@ -23,17 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reading limits and kept lengths of the three kinds of line (temes.cpp, busca and llegir_titol
-// with the title screen's matar_espais(titol, 80)).
-constexpr int kLimitTitol = 198, kTitolMax = 80;
-constexpr int kLimitParaula = 98, kParaulaMax = 80;
-constexpr int kLimitDescrip = 179, kDescripMax = 150;
-constexpr int kMaxTemes = 100;
-constexpr int kNomMax = 13;
-// The clue (pista.cpp, mostrar_ajuda): two lines from 75 characters, cut at a space, comma or
-// hyphen at index 75 or below; the stroked font at size 3 unless the clue is wider than 600.
-constexpr int kLiniaLlarga = 75;
-constexpr int kAmpleTrac = 600;
 constexpr int kAmplePantalla = 640;
 // Findings of lines kept for one file; past them only their number and worst severity are told.
 constexpr std::size_t kTroballesMax = 2000;
@@ -68,30 +55,10 @@ std::string ltrim(std::string s) {
   return p == std::string::npos ? "" : s.substr(p);
 }
 
-// A line as llegir_linia (temes.cpp) reads it, but whole: carriage returns dropped, ended after
-// its line feed or at the end of the text; false when no line is left.
+// A line by the game's rule (llegir_linia), but whole; false when no line is left.
 bool llegir_linia(const std::string& b, std::size_t& p, std::string& linia) {
-  while (p < b.size() && b[p] == '\r') ++p;
-  if (p >= b.size()) return false;
-  linia.clear();
-  for (; p < b.size(); ++p) {
-    const char c = b[p];
-    if (c == '\r') continue;
-    if (c == '\n') {
-      ++p;
-      break;
-    }
-    linia += c;
-  }
-  return true;
-}
-
-// The game's cleaning of a line read with `limit` (the public matar_espais).
-std::string netejar(const std::string& linia, int limit, int longitud) {
-  std::string buf = linia.substr(0, limit);
-  buf.resize(buf.size() + 1, '\0');
-  matar_espais(buf.data(), longitud);
-  return std::string(buf.c_str());
+  return ::llegir_linia([&] { return p < b.size() ? static_cast<unsigned char>(b[p++]) : -1; }, linia,
+                        std::string::npos);
 }
 
 // What cleaning cut off a line, if anything but spaces.
@@ -116,12 +83,9 @@ std::string caracter(char c) {
 }
 
 void revisar_resposta(std::vector<Troballa>& t, int lin, const std::string& linia) {
-  // busca: the line read with 98, copied into paraula's 90, cleaned to 80, a to z made capitals.
-  const std::string net = netejar(linia.substr(0, 89), kLimitParaula, kParaulaMax);
+  const std::string maj = resposta_de(linia);
+  const std::string net = netejar(linia, kCopiaParaula, kParaulaMax);
   tallat(t, lin, "answer-cut", linia, net, kParaulaMax);
-  std::string maj = net;
-  for (char& c : maj)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   if (maj.empty()) {
     t.push_back({lin, Gravetat::avis, "answer-empty", {}});
     return;
@@ -131,7 +95,7 @@ void revisar_resposta(std::vector<Troballa>& t, int lin, const std::string& lini
   std::set<char> vists;
   bool tecla = false;
   for (const char c : maj) {
-    if (es_tecla(c)) {
+    if (es_lletra(c)) {
       tecla = true;
       continue;
     }
@@ -145,7 +109,7 @@ void revisar_resposta(std::vector<Troballa>& t, int lin, const std::string& lini
   }
   if (!mostrats.empty()) t.push_back({lin, Gravetat::nota, "shown", {mostrats}});
   if (!tecla) t.push_back({lin, Gravetat::avis, "no-letter", {}});
-  const Tauler tauler = disposar(maj);
+  const ::Tauler tauler = ::disposar(maj);
   std::string linies;
   for (const auto& l : tauler.linies) linies += (linies.empty() ? "\"" : " / \"") + u8(l) + "\"";
   for (const auto& w : tauler.tallades)
@@ -153,10 +117,8 @@ void revisar_resposta(std::vector<Troballa>& t, int lin, const std::string& lini
   if (!tauler.perdut.empty()) t.push_back({lin, Gravetat::avis, "board-lost", {u8(tauler.perdut)}});
 }
 
-bool es_tall(char c) { return c == ' ' || c == ',' || c == '-'; }
-
 void revisar_pista(std::vector<Troballa>& t, int lin, const std::string& linia) {
-  const std::string net = netejar(linia, kLimitDescrip, kDescripMax);
+  const std::string net = pista_de(linia);
   tallat(t, lin, "clue-cut", linia, net, kDescripMax);
   if (net.empty()) {
     t.push_back({lin, Gravetat::nota, "clue-none", {}});
@@ -164,26 +126,23 @@ void revisar_pista(std::vector<Troballa>& t, int lin, const std::string& linia) 
   }
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
   const int ample = textwidth(net.c_str());
-  if (ample > kAmpleTrac) {
+  if (pista_petita(ample)) {
     t.push_back({lin, Gravetat::nota, "clue-small-font", {std::to_string(ample)}});
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   }
   std::vector<std::string> linies{net};
-  if (static_cast<int>(net.size()) >= kLiniaLlarga) {
-    int tall = kLiniaLlarga;
-    while (tall >= 0 && !es_tall(net[tall])) --tall;
-    const int fi1 = tall >= 0 ? tall : kLiniaLlarga, inici2 = tall >= 0 ? tall + 1 : kLiniaLlarga;
-    linies = {net.substr(0, fi1), net.substr(inici2)};
-    if (tall < 0)
+  if (const TallPista tall = tallar_pista(net); tall.dues_linies) {
+    linies = {net.substr(0, tall.fi1), net.substr(tall.inici2)};
+    const std::string on = std::to_string(tall.fi1 + 1);
+    if (!tall.amb_marca)
       t.push_back({lin, Gravetat::avis, "clue-no-cut", {u8(linies[0]), u8(linies[1])}});
-    else if (net[tall] == ' ')
-      t.push_back(
-          {lin, Gravetat::nota, "clue-two-lines", {std::to_string(tall + 1), u8(linies[0]), u8(linies[1])}});
+    else if (net[tall.fi1] == ' ')
+      t.push_back({lin, Gravetat::nota, "clue-two-lines", {on, u8(linies[0]), u8(linies[1])}});
     else
       t.push_back({lin,
                    Gravetat::nota,
                    "clue-two-lines-mark",
-                   {std::to_string(tall + 1), u8(linies[0]), u8(linies[1]), caracter(net[tall])}});
+                   {on, u8(linies[0]), u8(linies[1]), caracter(net[tall.fi1])}});
   }
   int mes = 0;
   for (const auto& l : linies) mes = std::max(mes, textwidth(l.c_str()));
@@ -198,6 +157,10 @@ int linia_de(std::string_view b, std::size_t pos) {
 
 // The encoding and why, by the game's rule (cp850::file_is_utf8); the text as the game decodes it.
 std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
+  if (es_utf16(b)) {  // the game has no UTF-16: it takes the bytes as they stand
+    t.push_back({0, Gravetat::avis, "encoding-utf16", {b[0] == '\xFF' ? "FF FE" : "FE FF"}});
+    return std::string(b);
+  }
   const bool bom = b.substr(0, 3) == "\xEF\xBB\xBF";
   if (cp850::file_is_utf8(b)) {
     t.push_back({0, Gravetat::nota, bom ? "encoding-bom" : "encoding-utf8", {}});
@@ -241,23 +204,17 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
   return std::string(b);
 }
 
-bool acaba_en_tvk(const std::string& nom) {
-  if (nom.size() < 4) return false;
-  const char* s = nom.c_str() + nom.size() - 4;
-  return s[0] == '.' && (s[1] | 0x20) == 't' && (s[2] | 0x20) == 'v' && (s[3] | 0x20) == 'k';
-}
-
 // A theme file as saber_activitat (temes.cpp) takes one.
 bool es_tema(const fs::directory_entry& e) {
   const std::string nom = e.path().filename().string();
   std::error_code ec;
-  return !nom.empty() && nom[0] != '.' && acaba_en_tvk(nom) && fs::is_regular_file(e.path(), ec);
+  return es_nom_de_tema(nom) && fs::is_regular_file(e.path(), ec);
 }
 
 void revisar_carpeta(const fs::path& fitxer, std::vector<Troballa>& t) {
   const std::string nom = fitxer.filename().string();
   std::error_code ec;
-  if (nom.empty() || nom[0] == '.' || !acaba_en_tvk(nom)) {
+  if (!es_nom_de_tema(nom)) {
     t.push_back({0, Gravetat::avis, "not-listed", {}});
     return;
   }
@@ -287,19 +244,11 @@ void revisar_carpeta(const fs::path& fitxer, std::vector<Troballa>& t) {
 
 }  // namespace
 
-std::string nom_selector(const std::string& fitxer) {
-  // posar_nom (temes.cpp): the stem, from UTF-8 when it is valid UTF-8, cut to 13, a to z capitals.
-  std::string s = fitxer.substr(0, fitxer.size() >= 4 ? fitxer.size() - 4 : 0);
-  if (cp850::valid_utf8(s)) s = cp850::from_utf8(s);
-  if (s.size() > static_cast<std::size_t>(kNomMax)) s.resize(kNomMax);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string nom_selector(const std::string& fitxer) { return nom_al_selector(fitxer); }
 
 std::vector<Troballa> revisar_text(std::string_view bytes) {
   std::vector<Troballa> t;
-  const std::size_t z = bytes.find('\x1A');
+  const std::size_t z = bytes.find(kFiDeText);
   if (z != std::string_view::npos) {
     if (z + 1 < bytes.size())
       t.push_back({linia_de(bytes, z), Gravetat::avis, "ctrl-z", {std::to_string(bytes.size() - z - 1)}});
@@ -310,7 +259,7 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
   std::string linia, pista;
   int lin = 1;
   if (!llegir_linia(text, p, linia)) linia.clear();
-  const std::string titol = netejar(linia, kLimitTitol, kTitolMax);
+  const std::string titol = titol_de(linia);
   if (titol.empty())
     t.push_back({1, Gravetat::nota, "description-empty", {}});
   else
@@ -344,22 +293,9 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
 }
 
 std::vector<Troballa> revisar(const fs::path& fitxer) {
-  std::error_code ec;
-  if (!fs::is_regular_file(fitxer, ec)) {
-    const bool hi_es = fs::exists(fitxer, ec);
-    return {{0, Gravetat::error, "unreadable", {hi_es ? "not an ordinary file" : std::strerror(ENOENT)}}};
-  }
-  const auto mida = fs::file_size(fitxer, ec);
-  if (ec) return {{0, Gravetat::error, "unreadable", {ec.message()}}};
-  if (mida > kMidaMaxima) return {{0, Gravetat::error, "too-big", {std::to_string(kMidaMaxima >> 20)}}};
-  std::ifstream f(fitxer, std::ios::binary);
   std::string bytes;
-  if (f) {
-    bytes.resize(static_cast<std::size_t>(mida));
-    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(f.gcount()));
-  }
-  if (!f && !f.eof()) return {{0, Gravetat::error, "unreadable", {std::strerror(errno)}}};
+  Troballa error;
+  if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return {error};
   std::vector<Troballa> t = revisar_text(bytes);
   revisar_carpeta(fitxer, t);
   return t;

@@ -56,14 +56,6 @@ Codes text_codes(std::string_view utf8, bool ctrl, bool alt) {
 
 namespace {
 
-// Length of the UTF-8 sequence a lead byte opens (1 for a malformed lead, consumed alone).
-std::size_t utf8_length(unsigned char b) {
-  if (b >= 0xC2 && b < 0xE0) return 2;
-  if (b >= 0xE0 && b < 0xF0) return 3;
-  if (b >= 0xF0 && b < 0xF5) return 4;
-  return 1;
-}
-
 // The codes of a complete CSI or SS3 sequence: its parameters and its final byte.
 Codes escape_codes(std::string_view params, char final) {
   auto ext = [](std::uint8_t scan) { return Codes{0, scan}; };
@@ -196,7 +188,7 @@ void TerminalDecoder::feed(std::string_view bytes, Codes& out, bool flush) {
       out.push_back(b);
       ++i;
     } else {
-      const std::size_t len = utf8_length(b);
+      const std::size_t len = cp850::utf8_length(b);
       if (i + len > s.size() && !flush) break;
       const char32_t cp = cp850::decode_utf8(s, i);
       const int c = cp == 0xFFFFFFFF ? -1 : cp850::from_unicode(cp);

@@ -37,6 +37,21 @@ std::string from_utf8(std::string_view utf8) {
   return out;
 }
 
+std::string printable(std::string_view utf8, bool keep_line_ends) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t a = i;
+    const char32_t cp = decode_utf8(utf8, i);
+    if (cp == 0xFFFFFFFF || (is_control(cp) && !(keep_line_ends && cp == '\n')))
+      out.push_back('?');
+    else
+      out.append(utf8.substr(a, i - a));
+  }
+  return out;
+}
+
 std::string to_utf8(std::string_view cp) {
   std::string out;
   out.reserve(cp.size() * 2);

@@ -34,13 +34,24 @@ constexpr int from_unicode(char32_t cp) {
   return -1;
 }
 
+// The length of the UTF-8 sequence that byte b opens: 2 for C2..DF, 3 for E0..EF, 4 for F0..F4;
+// 1 for ASCII and for a byte that opens none (a continuation byte, C0, C1, F5..FF), which is
+// then consumed alone. The one rule of lead bytes, for the decoder and for whoever must know
+// where a sequence that is still arriving will end.
+constexpr std::size_t utf8_length(unsigned char b) {
+  if (b >= 0xC2 && b < 0xE0) return 2;
+  if (b >= 0xE0 && b < 0xF0) return 3;
+  if (b >= 0xF0 && b < 0xF5) return 4;
+  return 1;
+}
+
 // Decodes one UTF-8 sequence at s[i] (advancing i); gives 0xFFFFFFFF for a malformed sequence,
 // having consumed one byte (an overlong form: the whole of it).
 constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i++]);
   if (b0 < 0x80) return b0;
-  int extra = b0 >= 0xF0 && b0 < 0xF8 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
-  if (extra < 0 || b0 >= 0xF8) return 0xFFFFFFFF;
+  const int extra = static_cast<int>(utf8_length(b0)) - 1;
+  if (extra == 0) return 0xFFFFFFFF;
   char32_t cp = b0 & (0x3F >> extra);
   for (int k = 0; k < extra; ++k) {
     if (i >= s.size()) return 0xFFFFFFFF;
@@ -54,6 +65,14 @@ constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
   if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) return 0xFFFFFFFF;
   return cp;
 }
+
+// A control character (C0, DEL, C1): what a terminal may take as a command. A text that came
+// from a file shows each one as '?' wherever it reaches a terminal, in the game and in its tools.
+constexpr bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
+// UTF-8 text as it may be shown on a terminal: every control character (line ends too unless
+// `keep_line_ends`) and every malformed byte as '?'.
+std::string printable(std::string_view utf8, bool keep_line_ends = false);
 
 // True when s is well-formed UTF-8 throughout.
 bool valid_utf8(std::string_view s);

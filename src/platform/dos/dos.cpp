@@ -188,10 +188,7 @@ void text_write(const char* cp) {
   ++t.changes;
   // The terminal gets no control character but the line end: a file name holding an escape
   // sequence must not retitle it or change its colours. The cells keep the bytes as they are.
-  std::string shown = cp;
-  for (char& c : shown)
-    if ((static_cast<unsigned char>(c) < 32 && c != '\n') || c == 127) c = '?';
-  const std::string utf8 = cp850::to_utf8(shown);
+  const std::string utf8 = cp850::printable(cp850::to_utf8(cp), true);
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }
