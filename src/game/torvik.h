@@ -21,6 +21,8 @@ enum FilaText {
   kVocals2,
   kFilesText
 };
+// t: the game's texts, the design's name for them; read as t[row][llengua], row one of the
+// names above (t[kAjuda][llengua] is the help button's word).
 extern const char* const t[kFilesText][2];
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 
@@ -44,12 +46,17 @@ extern int consonant;                // consonant positions still hidden
 extern int vocal;                    // vowel positions of paraula
 extern int v_a, v_e, v_i, v_o, v_u;  // 1 while that vowel occurs and has not been asked for
 extern int v_t;                      // distinct vowels asked for
-extern int no_seguir;                // 1 while the current click is to be scored
+extern int no_seguir;                // 1 while the current click is to be scored; 0 once the
+                                     // vowel notice turned it away (jugar's `no` is its copy)
 extern int valor_de_lletres;         // points per counting step
 extern int angle, angle1;            // time and error parts of the disc, degrees
-extern int ajuda;                    // the clue has not been shown yet
-extern int ajut;                     // time speed factor, 1 or 2
-extern int puntc, puntd, puntu;      // hundreds, tens, units of the points (then of the score)
+// Three things of the clue and one of the help pages share the word "ajuda": the flag ajuda
+// (1 while this game's clue has not been shown), the factor ajut (the time's pace, 2 once it
+// has), mostrar_ajuda() (shows the clue under the board) and ayuda() (the two help pages of the
+// title screen, in Castilian, as the original named it).
+extern int ajuda;                                 // the clue has not been shown yet
+extern int ajut;                                  // time speed factor, 1 or 2
+extern int puntc, puntd, puntu;                   // hundreds, tens, units of the points (then of the score)
 extern std::int32_t temps_inicial, temps_actual;  // clock seconds
 
 // A new game: the record of revealed letters, the points, the disc, the clue and the time speed
@@ -117,6 +124,8 @@ void dibuixar_error();  // the error part of the disc
 
 // Answer board (tauler.cpp).
 void posar_ratlles(int origen_y, char* nom);
+// Each line's y offset from the board's middle (desplacament_linia) reaches these three as their
+// last argument, under the design's names: num, a and delta.
 void posar_barretes(int origen_y, const char* t, int num);
 void posar_simbols(const char* t, int a);
 void posar_lletra(int origen_y, int text_posicio, const char* text, int color);
@@ -133,7 +142,7 @@ void incrementar_comptador_be();
 void actualitzar_temps();
 
 // Clue and end of a game (pista.cpp).
-void mostrar_ajuda();
+void mostrar_ajuda();  // the clue under the board (the help button in a game)
 void prem_acabar();
 void final_partida();  // the end-of-game sequence
 
@@ -156,4 +165,4 @@ void boto_ajuda();
 void premeu();
 
 // Help (ajuda.cpp).
-void ayuda();
+void ayuda();  // the help pages (the help button on the title screen)

@@ -10,8 +10,10 @@ enum Llengua { kCatala = 0, kCastella = 1 };
 extern Llengua llengua;
 
 // Screen measures. max_v becomes 350 on the closing screen.
-extern int max_h;                // 640
-extern int max_v;                // 480
+extern int max_h;  // 640
+extern int max_v;  // 480
+// The screen's two measures keep the design's English names: wide, the side of a letter key,
+// and gap, the margin around the keyboard.
 inline constexpr int wide = 45;  // side of a letter key
 inline constexpr int gap = 5;    // a margin
 
