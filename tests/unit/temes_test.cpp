@@ -336,6 +336,21 @@ TEST_F(Temes, FileRemovedAfterStartUpIsNamedByItsRealName) {
   EXPECT_NE(pantalla_fatal([] { llegir_titol(0); }).find("Esborrat.tvk"), std::string::npos);
 }
 
+// Files that the kernel makes as it is read call themselves ordinary, and some of them block a
+// reader (/proc/kmsg waits for the kernel's next message): a theme that is a link to one is never
+// read, so start-up never waits; it counts no pair, and its description is the fatal screen.
+TEST_F(Temes, AFileTheKernelMakesIsNeverRead) {
+  fs::create_symlink("/proc/kmsg", dir_ / "KMSG.TVK");
+  fs::create_symlink("/proc/self/status", dir_ / "STATUS.TVK");
+  carregar();
+  ASSERT_EQ(max_activitat, 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(miss_activ[i]);
+    EXPECT_EQ(quants_seleccio[i], 0);
+    EXPECT_NE(pantalla_fatal([i] { llegir_titol(i); }).find(".TVK"), std::string::npos);
+  }
+}
+
 TEST_F(Temes, AnyBytesReadSoundly) {
   std::mt19937 gen(5);
   std::string soroll(200000, '\0');
