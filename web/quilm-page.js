@@ -23,21 +23,40 @@
            restart: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so. " +
                     "En canviar una opció, el joc torna a començar.",
            drop: "Per afegir-hi un tema, deixeu anar a la pàgina un .TVK, un vocabulari .kvtml o una llista .txt.",
-           added: "S’ha afegit el tema «%». El joc torna a començar…",
            bad: "Només s’hi poden afegir fitxers .TVK, vocabularis .kvtml i llistes de paraules .txt.",
-           failed: "No s’ha pogut importar «%»: ",
            ended: "El programa ha acabat.", again: "Tornar a jugar" },
     CAS: { language: "Idioma", full: "Pantalla completa", settings: "Opciones",
            keyboard: "Jugar con el teclado", "show-tried": "Marcar las letras probadas", mute: "Sin sonido",
            restart: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
                     "poner el sonido. Al cambiar una opción, el juego vuelve a empezar.",
            drop: "Para añadir un tema, suelte en la página un .TVK, un vocabulario .kvtml o una lista .txt.",
-           added: "Se ha añadido el tema «%». El juego vuelve a empezar…",
            bad: "Solo se pueden añadir ficheros .TVK, vocabularios .kvtml y listas de palabras .txt.",
-           failed: "No se ha podido importar «%»: ",
            ended: "El programa ha terminado.", again: "Volver a jugar" }
   };
+  // The page's own controls: touch, themes added by the picker, the compact bar.
+  Object.assign(TEXTS.CAT, {
+    menu: "Menú", add: "Afegir temes…", type: "Teclat", escape: "Esc", typing: "Text per al joc",
+    turn: "Gireu el dispositiu per veure el joc més gran.", picture: "LLETRES",
+    "restart-now": "Tornar a començar ara",
+    "added-one": "Afegit «%1» (%2).", "refused-one": "No afegit «%1»: %2",
+    "restart-title": "El joc torna a començar per mostrar-los…",
+    "restart-later": "Apareixeran al selector quan el joc torni al títol.",
+    update: "Hi ha una versió nova: s’usarà la propera vegada que s’obri la pàgina."
+  });
+  Object.assign(TEXTS.CAS, {
+    menu: "Menú", add: "Añadir temas…", type: "Teclado", escape: "Esc", typing: "Texto para el juego",
+    turn: "Gire el dispositivo para ver el juego más grande.", picture: "LETRAS",
+    "restart-now": "Volver a empezar ahora",
+    "added-one": "Añadido «%1» (%2).", "refused-one": "No añadido «%1»: %2",
+    "restart-title": "El juego vuelve a empezar para mostrarlos…",
+    "restart-later": "Aparecerán en el selector cuando el juego vuelva al título.",
+    update: "Hay una versión nueva: se usará la próxima vez que se abra la página."
+  });
   var texts = TEXTS[language];
+  document.querySelectorAll("[data-label]").forEach(function (el) {
+    el.setAttribute("aria-label", texts[el.dataset.label]);
+  });
+  canvas.setAttribute("aria-label", texts.picture);
   document.documentElement.lang = language === "CAT" ? "ca" : "es";
   select.value = language;
   document.querySelectorAll("[data-text]").forEach(function (el) { el.textContent = texts[el.dataset.text]; });
@@ -118,14 +137,19 @@
     startSound();
     canvas.focus();
     var p = picturePoint(e);
-    queue([2, buttonBit(e), p[0], p[1]]);
+    if (e.pointerType === "touch") touchDown(e, p);
+    else queue([2, buttonBit(e), p[0], p[1]]);
     e.preventDefault();
   });
   window.addEventListener("pointerup", function (e) {
     var p = picturePoint(e);
-    queue([3, buttonBit(e), p[0], p[1]]);
+    if (e.pointerType === "touch") touchUp(e, p);
+    else queue([3, buttonBit(e), p[0], p[1]]);
   });
-  window.addEventListener("pointercancel", function () { queue([5, 0, 0, 0]); });
+  window.addEventListener("pointercancel", function (e) {
+    if (e.pointerType === "touch") touchCancel(e);
+    queue([5, 0, 0, 0]);
+  });
   window.addEventListener("blur", function () { queue([5, 0, 0, 0]); });
   stage.addEventListener("contextmenu", function (e) { e.preventDefault(); });
 
@@ -141,6 +165,7 @@
       return;
     }
     if (BROWSER_KEYS[e.key] || e.metaKey) return;
+    if (e.key === "Tab") return;  // Tab and Shift+Tab move between the picture and the page's controls
     var mods = (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0);
     queue([4, mods, 0, 0, e.key]);
     // Ctrl+letter goes to the game and to the browser alike (Ctrl+R still reloads); a dead key
@@ -271,31 +296,123 @@
     var r = importTheme(f.name, type, bytes);
     if (r.report) console.log("quilm: " + f.name + "\n" + r.report);
     if (!r.bytes.length) return { failed: r.report.trim().split("\n").pop() };
-    return { name: r.name, bytes: r.bytes };
+    return { name: r.name, bytes: r.bytes, report: r.report.trim() };
   }
   stage.addEventListener("dragover", function (e) { e.preventDefault(); stage.classList.add("dropping"); });
   stage.addEventListener("dragleave", function () { stage.classList.remove("dropping"); });
   stage.addEventListener("drop", function (e) {
     e.preventDefault();
     stage.classList.remove("dropping");
-    var files = Array.prototype.filter.call(e.dataTransfer.files, function (f) { return kindOf(f.name); });
-    if (!files.length) { say(texts.bad); return; }
-    if (!Module.quilmAddTheme) return;
-    var failed = [];
-    Promise.all(files.map(function (f) {
-      return f.arrayBuffer().then(function (buf) {
-        var t = themeOf(f, buf);
-        if (t.failed) { failed.push(texts.failed.replace("%", f.name) + t.failed); return null; }
-        return Module.quilmAddTheme(t.name, t.bytes).then(function () { return t.name; });
-      });
-    })).then(function (names) {
-      names = names.filter(Boolean);
-      say((names.length ? texts.added.replace("%", names.join(", ")) + " " : "") + failed.join(" "));
-      if (names.length) setTimeout(function () { location.reload(); }, failed.length ? 4000 : 1200);
-    });
+    addThemes(e.dataTransfer.files);
   });
 
   document.getElementById("again").addEventListener("click", function () { location.reload(); });
+
+  // --- Themes added, dropped or picked: saved, then said on the page (each theme's chooser name,
+  // what its import changed, what was refused); the game starts again to list them once it is at
+  // its title screen (or has ended), never in the middle of a game unless the player asks ---
+  var report = document.getElementById("report"), reportLines = document.getElementById("report-lines");
+  var restartNow = document.getElementById("restart-now"), restartWanted = false;
+  // The chooser shows a theme by its file's name without .TVK, a to z upper-cased, 13 at most.
+  function chooserName(file) { return file.replace(/\.tvk$/i, "").replace(/[a-z]/g, function (c) { return c.toUpperCase(); }).slice(0, 13); }
+  function reportLine(text) {
+    var li = document.createElement("li");
+    li.textContent = text;
+    reportLines.appendChild(li);
+  }
+  function restart() { location.reload(); }
+  function restartWhenFree() {
+    restartWanted = true;
+    if (Module.quilmStatus !== undefined || Module.quilmAtTitle) {
+      reportLine(texts["restart-title"]);
+      setTimeout(restart, 1500);
+      return;
+    }
+    reportLine(texts["restart-later"]);
+    restartNow.hidden = false;
+  }
+  restartNow.addEventListener("click", restart);
+  function titleShown() { if (restartWanted) setTimeout(restart, 1500); }
+  function addThemes(list) {
+    var files = Array.prototype.filter.call(list, function (f) { return kindOf(f.name); });
+    if (!files.length) { say(texts.bad); return Promise.resolve(); }
+    if (!Module.quilmAddTheme) return Promise.resolve();
+    var lines = [];
+    return Promise.all(files.map(function (f) {
+      return f.arrayBuffer().then(function (buf) {
+        var t = themeOf(f, buf);
+        if (t.failed) { lines.push(texts["refused-one"].replace("%1", f.name).replace("%2", t.failed)); return null; }
+        return Module.quilmAddTheme(t.name, t.bytes).then(function () {
+          var what = f.name + (t.report ? ": " + t.report.replace(/\n/g, "; ") : "");
+          lines.push(texts["added-one"].replace("%1", chooserName(t.name)).replace("%2", what));
+          return t.name;
+        });
+      });
+    })).then(function (names) {
+      names = names.filter(Boolean);
+      reportLines.textContent = "";
+      lines.forEach(reportLine);
+      report.hidden = false;
+      if (names.length) restartWhenFree();
+    });
+  }
+  var picker = document.getElementById("theme-files");
+  picker.addEventListener("change", function () {
+    addThemes(picker.files).then(function () { picker.value = ""; });
+  });
+
+  // --- Touch: a finger on the picture is the left button, held while it stays; the program
+  // makes it a key where the game waits for any key (browser.cpp). One finger at a time ---
+  var finger = null;
+  function touchDown(e, p) {
+    if (finger !== null) return;
+    finger = e.pointerId;
+    queue([7, p[0], p[1], 0]);
+  }
+  function touchUp(e, p) {
+    if (e.pointerId !== finger) return;
+    finger = null;
+    queue([8, p[0], p[1], 0]);
+  }
+  function touchCancel(e) { if (e.pointerId === finger) finger = null; }
+
+  // --- The device's keyboard: a text field whose letters go to the game's key buffer as typed
+  // keys (code page 850, as on a desktop), Enter ends, Backspace rubs out; Esc is a button ---
+  var typing = document.getElementById("typing");
+  function typeKey(key) { queue([4, 0, 0, 0, key]); }
+  document.getElementById("type-keys").addEventListener("click", function () {
+    startSound();
+    typing.focus();
+  });
+  document.getElementById("escape").addEventListener("click", function () {
+    startSound();
+    typeKey("Escape");
+  });
+  typing.addEventListener("input", function (e) {
+    var text = typing.value;
+    typing.value = "";
+    if (e.inputType === "deleteContentBackward") { typeKey("Backspace"); return; }
+    if (text.normalize) text = text.normalize("NFC");
+    Array.from(text).forEach(function (c) { typeKey(c === "\n" ? "Enter" : c); });
+  });
+  typing.addEventListener("keydown", function (e) {
+    if (e.isComposing) return;
+    var named = { Enter: 1, Backspace: 1, Escape: 1 };
+    if (!named[e.key]) return;
+    // An empty field gives no input event for Backspace: the key goes as it is.
+    typeKey(e.key);
+    e.preventDefault();
+    if (e.key === "Enter") typing.blur();
+  });
+
+  // --- The bar: on a small screen it folds away behind its menu button ---
+  var bar = document.getElementById("bar"), menu = document.getElementById("menu");
+  menu.addEventListener("click", function () {
+    var open = !bar.classList.contains("open");
+    bar.classList.toggle("open", open);
+    menu.setAttribute("aria-expanded", String(open));
+    layout();
+  });
 
   window.Module = {
     // The code and the storage, started by the page's first script (index.html).
@@ -311,6 +428,7 @@
     canvas: canvas,
     arguments: (language === "CAT" ? ["CAT"] : []).concat(options),
     quilmInput: input,
+    quilmTitleShown: function () { titleShown(); },
     quilmTone: function (f, dueMs) {
       hz = f;
       if (!audio || audio.state !== "running") return;
@@ -327,5 +445,18 @@
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); }
   };
+  // --- Offline: the service worker keeps the site's files; a newer build replaces them, to be
+  // used from the next start on ---
+  if ("serviceWorker" in navigator && window.isSecureContext) {
+    var hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register("sw.js", { updateViaCache: "none" }).catch(function (e) {
+      console.warn("quilm: no offline copy", e);
+    });
+    navigator.serviceWorker.addEventListener("controllerchange", function () {
+      if (hadController) say(texts.update);
+      hadController = true;
+    });
+  }
+
   canvas.focus();
 })();

@@ -10,7 +10,8 @@ const port = Number(process.argv[3] || 8080);
 const TYPES = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript; charset=utf-8",
   ".css": "text/css; charset=utf-8", ".wasm": "application/wasm", ".json": "application/json",
-  ".png": "image/png", ".TVK": "text/plain; charset=ibm850",
+  ".png": "image/png", ".svg": "image/svg+xml", ".webmanifest": "application/manifest+json",
+  ".TVK": "text/plain; charset=ibm850",
 };
 
 const server = http.createServer((req, res) => {

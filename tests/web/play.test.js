@@ -6,7 +6,11 @@
 // theme a third tab dropped meanwhile stays in the storage. Browsers whose first language is
 // Catalan start in Catalan, others in Castilian, until the player chooses; dropped themes whose
 // names are not ASCII are listed with their letters; the settings panel's comforts are kept and
-// reach the program (typed letters, tried keys shown, no sound).
+// reach the program (typed letters, tried keys shown, no sound). On a phone, portrait and
+// landscape, a whole session by taps (a theme added through the file picker, the help, a held
+// arrow, the clue, a win, a name typed in the page's text field, the play-again question); Tab
+// and axe-core on the page's controls; offline after a first load, and a new build replacing the
+// cached one.
 // Usage: node tests/web/play.test.js <site folder>   (the folder scripts/web.sh builds)
 "use strict";
 const assert = require("node:assert/strict");
@@ -36,8 +40,8 @@ const DARK_GREY = [89, 89, 89];
 
 function step(text) { console.log(`web: ${text}`); }
 
-async function serve() {
-  const server = spawn(process.execPath, [path.join(__dirname, "../../web/serve.js"), site, "0"],
+async function serve(folder = site, port = 0) {
+  const server = spawn(process.execPath, [path.join(__dirname, "../../web/serve.js"), folder, String(port)],
                        { stdio: ["ignore", "pipe", "inherit"] });
   const url = await new Promise((resolve, reject) => {
     server.stdout.on("data", (d) => {
@@ -417,6 +421,213 @@ async function twoTabs(browser, url, errors, shots) {
   }
 }
 
+// --- The page on a phone: taps only ---
+
+// A finger's tap at a point of the picture.
+async function tap(page, x, y) {
+  const b = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, 640, Module.quilmPictureHeight];
+  });
+  await page.touchscreen.tap(b[0] + (x + 0.5) * b[2] / b[4], b[1] + (y + 0.5) * b[3] / b[5]);
+}
+
+// A finger held `ms` on a point of the picture.
+async function hold(page, cdp, x, y, ms) {
+  const b = await page.evaluate(() => {
+    const r = Module.canvas.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height, 640, Module.quilmPictureHeight];
+  });
+  const at = [{ x: b[0] + (x + 0.5) * b[2] / b[4], y: b[1] + (y + 0.5) * b[3] / b[5] }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: at });
+  await page.waitForTimeout(ms);
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+const CLUE_THEME = "Prova\r\nA\r\nUna lletra\r\n";
+const HELP_BUTTON = [27, 318, 90, 45];
+
+// A whole session by taps at a phone's size: a theme added through the file picker and seen in
+// the chooser, the help opened and left, a held arrow that steps the chooser, a game started by a
+// tap on the picture, the clue, a win, the end-of-game panel, a name typed in the page's text
+// field, the play-again question answered by a tap.
+async function touchSession(browser, url, errors, shots, viewport) {
+  // A phone's many device pixels: the picture is scaled up (by 2 or more), its colours exact.
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 4, hasTouch: true, isMobile: true, locale: "es-ES" });
+  try {
+    const page = await openPage(context, url, errors);
+    const cdp = await context.newCDPSession(page);
+    const size = `${viewport.width}x${viewport.height}`;
+    await titleScreen(page);
+    const picture = await page.evaluate(() => Module.canvas.getBoundingClientRect().toJSON());
+    if (viewport.width > viewport.height)
+      assert.equal(Math.round(picture.height), viewport.height, `${size}: the picture fills the height`);
+    else
+      assert.equal(Math.round(picture.width), viewport.width, `${size}: the picture takes the full width`);
+    assert.equal(await page.locator("#turn").isVisible(), viewport.width < viewport.height,
+                 `${size}: the hint to turn the device in portrait only`);
+
+    step(`${size}: a theme added through the file picker`);
+    const FIELD = [262, 184, 106, 18], shipped = ink(await region(page, ...FIELD));
+    await page.tap("#menu");
+    const chooser = page.waitForEvent("filechooser");
+    await page.tap("#add-themes");
+    const reloaded = page.waitForEvent("load");
+    await (await chooser).setFiles([{ name: "a0prova.tvk", mimeType: "text/plain", buffer: Buffer.from(CLUE_THEME, "latin1") },
+                                    { name: "nada.txt", mimeType: "text/plain", buffer: Buffer.from("\r\n") }]);
+    const said = await until("the import's report", () => page.evaluate(() =>
+      !document.getElementById("report").hidden && document.getElementById("report").textContent));
+    assert.match(said, /«A0PROVA»/, "the theme's name as the chooser shows it");
+    assert.match(said, /No añadido «nada\.txt»/, "the file refused, named");
+    await reloaded;
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    await titleScreen(page);
+    const added = ink(await region(page, ...FIELD));
+    assert.notEqual(added, shipped, "the added theme heads the chooser");
+
+    step(`${size}: the help, opened by a tap on its button and left by taps`);
+    await tap(page, 60, 340);
+    await until("the help", async () => count(await region(page, 95, 60, 20, 20), GREEN) === 0);
+    await page.waitForTimeout(200);
+    await tap(page, 320, 200);
+    await page.waitForTimeout(300);
+    await tap(page, 320, 200);
+    await titleScreen(page);
+
+    step(`${size}: a held arrow steps the chooser more than once; a tap on the other steps back one`);
+    const seen = new Set();
+    const watch = (async () => {
+      const end = Date.now() + 1600;
+      while (Date.now() < end) seen.add(ink(await region(page, ...FIELD)));
+    })();
+    await hold(page, cdp, 387, 194, 1300);
+    await watch;
+    assert.ok(seen.size >= 3, `held, the arrow repeats (${seen.size} themes seen)`);
+    // Back to the first theme, a tap at a time.
+    for (let i = 0; i < seen.size + 2 && ink(await region(page, ...FIELD)) !== added; ++i) {
+      const before = ink(await region(page, ...FIELD));
+      await tap(page, 242, 194);
+      await until("the previous theme", async () => ink(await region(page, ...FIELD)) !== before, 3000).catch(() => {});
+    }
+    assert.equal(ink(await region(page, ...FIELD)), added, "back at the added theme");
+    await titleScreen(page);
+
+    step(`${size}: a tap on the picture starts the game; the clue by a tap; A by a tap`);
+    await tap(page, 320, 280);
+    await until("the board", async () =>
+      count(await region(page, 270, 190, 80, 10), PAPER) === 0 && count(await region(page, 300, 229, 40, 6), PAPER) > 15);
+    await page.waitForTimeout(300);
+    const helpBefore = ink(await region(page, ...HELP_BUTTON));
+    await tap(page, 60, 340);
+    await until("the clue in place of the help button", async () => ink(await region(page, ...HELP_BUTTON)) !== helpBefore);
+    await page.waitForTimeout(300);
+    await tap(page, 27, 407);
+    await until("the revealed letter", async () => count(await region(page, 300, 200, 40, 34), RED) >= 30);
+    await until("the end-of-game panel", async () => count(await region(page, 200, 452, 240, 12), BLUE) === 2880);
+    await page.waitForTimeout(300);
+    await tap(page, 320, 200);
+    await until("the name entry", async () => {
+      for (const row of [0, 1]) {
+        const r = await region(page, 120, 90 + 25 * row, 200, 25);
+        if (r && cursorAlone(r)) return true;
+      }
+      return false;
+    });
+
+    step(`${size}: the name typed in the page's text field`);
+    await page.tap("#type-keys");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "typing", "the field has the focus");
+    await page.locator("#typing").pressSequentially(NAME);
+    await page.keyboard.press("Enter");
+    await until("the name in the browser's storage", async () => holds(await lettersFile(page), NAME_CP850));
+    await until("the play-again question", async () =>
+      count(await region(page, 510, 445, 30, 14), GREY) > 300 && count(await region(page, 580, 445, 30, 14), GREY) > 300);
+    step(`${size}: SI by a tap`);
+    await tap(page, 522, 451);
+    await titleScreen(page);
+    shots.push([`${size} touch session`, count(await region(page, 95, 60, 20, 20), GREEN)]);
+  } finally {
+    await context.close();
+  }
+}
+
+// The page's controls: Tab leaves the picture and comes back with Shift+Tab; the picture has a
+// role and a name; axe-core finds no violation, on a desktop and on a phone.
+async function accessibility(browser, url, errors) {
+  const axe = require("axe-core");
+  for (const options of [CASTILIAN, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, locale: "ca" }]) {
+    const context = await browser.newContext(options);
+    try {
+      const page = await openPage(context, url, errors);
+      await titleScreen(page);
+      await page.focus("#screen");
+      await page.keyboard.press("Tab");
+      const next = await page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+      assert.notEqual(next, "screen", "Tab leaves the picture");
+      await page.keyboard.press("Shift+Tab");
+      assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "Shift+Tab comes back to it");
+      const canvas = await page.evaluate(() => [Module.canvas.getAttribute("role"), Module.canvas.getAttribute("aria-label")]);
+      assert.deepEqual(canvas, ["application", options.locale === "ca" ? "LLETRES" : "LETRAS"]);
+      await page.addScriptTag({ content: axe.source });
+      const result = await page.evaluate(() => axe.run(document));
+      assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(" ")}`), [],
+                       "no accessibility violation");
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// Offline: the site served from a folder of its own; once the service worker has it, the server
+// is stopped and a reload still plays. Then a second build (a new version) is served at the same
+// address: it replaces the cached one.
+async function offline(browser, errors) {
+  const fs = require("node:fs"), os = require("node:os");
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "quilm-site-"));
+  fs.cpSync(site, copy, { recursive: true });
+  let { server, url } = await serve(copy);
+  const port = new URL(url).port;
+  const context = await browser.newContext({ ...CASTILIAN, hasTouch: true });
+  try {
+    const page = await openPage(context, url, errors);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await until("the page in the service worker's hands", () => page.evaluate(() => !!navigator.serviceWorker.controller));
+    const first = await page.evaluate(() => caches.keys());
+    assert.equal(first.length, 1);
+    step("offline: the server stopped, the page reloaded");
+    server.kill();
+    await new Promise((r) => server.on("exit", r));
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    await titleScreen(page);
+    await tap(page, 320, 280);
+    await until("the board, offline", async () =>
+      count(await region(page, 270, 190, 80, 10), PAPER) === 0 && count(await region(page, 300, 229, 40, 6), PAPER) > 15);
+
+    step("a second build at the same address replaces the cached one");
+    const sw = path.join(copy, "sw.js");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/var VERSION = "[^"]*"/, 'var VERSION = "second"'));
+    fs.appendFileSync(path.join(copy, "quilm-page.js"), "\nwindow.quilmSecondBuild = true;\n");
+    ({ server } = await serve(copy, port));
+    await page.reload();
+    await until("the second build's cache alone", async () =>
+      JSON.stringify(await page.evaluate(() => caches.keys())) === JSON.stringify(["quilm-second"]), 20000);
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    assert.equal(await page.evaluate(() => window.quilmSecondBuild), true, "the second build's page");
+    server.kill();
+    await new Promise((r) => server.on("exit", r));
+    await page.reload();
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    assert.equal(await page.evaluate(() => window.quilmSecondBuild), true, "offline, the second build");
+    await titleScreen(page);
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(copy, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const { server, url } = await serve();
   const args = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
@@ -518,6 +729,14 @@ async function main() {
     await droppedNames(browser, url, errors, shots);
     step("the settings panel");
     await settingsPanel(browser, url, errors, shots);
+    for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+      step(`touch at ${viewport.width} x ${viewport.height}`);
+      await touchSession(browser, url, errors, shots, viewport);
+    }
+    step("the page's controls and accessibility");
+    await accessibility(browser, url, errors);
+    step("offline, and a new build");
+    await offline(browser, errors);
 
     assert.deepEqual(errors, [], "no errors on the page");
     for (const [what, n] of shots) step(`checked ${what} (${n} pixels of its colour)`);

@@ -49,6 +49,7 @@ struct Machine {
   TextScreen text;
   Mouse mouse;
   std::deque<std::uint8_t> keys;                  // the keyboard buffer, oldest first
+  bool key_awaited = false;                       // getch() waits for a key in graphics mode
   unsigned speaker_hz = 0;                        // 0: silent
   bool muted = false;                             // sound off: the speaker stays silent
   std::string program_name = "quilm";             // the command that starts the program here

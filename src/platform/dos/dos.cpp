@@ -96,10 +96,12 @@ int getch() {
     if (state().video.mode == machine::Mode::Text) {
       if (!machine::wait_text_key()) return 13;  // no source of keys: the wait ends
     } else {
+      state().key_awaited = true;  // a host may answer a tap with a key (the page)
       machine::empty_poll();
       if (keys.empty()) machine::input_wanted();
     }
   }
+  state().key_awaited = false;
   const int c = keys.front();
   keys.pop_front();
   return c;

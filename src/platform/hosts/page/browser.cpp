@@ -30,7 +30,17 @@ std::int64_t clock_ns() { return static_cast<std::int64_t>(emscripten_get_now() 
 // --- The page's side -------------------------------------------------------------------------
 
 // What the page's queue holds (web/quilm-page.js pushes [kind, a, b, c, key]).
-enum EventKind { kNone = 0, kMove = 1, kDown = 2, kUp = 3, kKey = 4, kBlur = 5, kResize = 6 };
+enum EventKind {
+  kNone = 0,
+  kMove = 1,
+  kDown = 2,
+  kUp = 3,
+  kKey = 4,
+  kBlur = 5,
+  kResize = 6,
+  kTouchDown = 7,  // a finger: a press of the left button, or a key where the game waits for one
+  kTouchUp = 8,
+};
 
 // Takes the oldest event of the page's queue: its kind, three numbers and, for a key, the
 // browser's name of the key (KeyboardEvent.key) in UTF-8.
@@ -92,6 +102,14 @@ EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h, int t
 // clang-format off
 EM_JS(void, quilm_tone, (int hz, double due_ms), {
   if (Module.quilmTone) Module.quilmTone(hz, due_ms);
+});
+// clang-format on
+
+// Whether the title screen is shown (the page restarts the game there to list new themes).
+// clang-format off
+EM_JS(void, quilm_at_title, (int at), {
+  Module.quilmAtTitle = !!at;
+  if (at && Module.quilmTitleShown) Module.quilmTitleShown();
 });
 // clang-format on
 
@@ -193,6 +211,9 @@ class BrowserHost final : public Host {
 
   void present(const Frame& frame) override {
     last_ = &frame;
+    const bool title = title_shown();
+    if (title != at_title_) quilm_at_title(title);
+    at_title_ = title;
     int size[2];
     quilm_canvas_size(size);
     bool all = false;
@@ -258,6 +279,14 @@ class BrowserHost final : public Host {
       case kKey:
         input.keys(browser_key_codes(key, (v[0] & 1) != 0, (v[0] & 2) != 0));
         break;
+      case kTouchDown:
+        touch_down(v[0], v[1], input);
+        break;
+      case kTouchUp:
+        pointer(v[0], v[1], input);
+        if (!touch_was_key_) input.button(1, false);
+        touch_was_key_ = false;
+        break;
       case kBlur:
         input.released_all();
         break;
@@ -267,6 +296,37 @@ class BrowserHost final : public Host {
       default:
         break;
     }
+  }
+
+  // A finger on the picture. Where the game waits for any key to go on (the title screen, a help
+  // page, the clue, the end of a game, the closing screen) it gives Enter and no click, as the
+  // player on a desktop presses a key there; elsewhere, and on the title's buttons, it is the
+  // left button, held while the finger stays.
+  void touch_down(int cx, int cy, Input& input) {
+    pointer(cx, cy, input);
+    if (scaler_.w <= 0) return;
+    const auto [x, y] = scaler_.to_picture(cx, cy);
+    touch_was_key_ = state().key_awaited || (title_shown() && !on_title_button(x, y));
+    if (touch_was_key_)
+      input.keys(key_codes(HostKey::Enter, 0, false, false));
+    else
+      input.button(1, true);
+  }
+
+  // The title screen, known by the box that asks for a key to start, which no other screen draws.
+  bool title_shown() const {
+    if (!last_ || last_->height != 480 || last_->pixels.size() < 480u * 640u) return false;
+    const auto at = [this](int x, int y) {
+      return last_->pixels[static_cast<std::size_t>(y) * 640 + x] & 15;
+    };
+    return at(400, 340) == 9 && at(620, 340) == 9 && at(405, 340) == 1 && at(615, 340) == 1 &&
+           at(511, 319) == 9 && at(511, 362) == 9;
+  }
+
+  // The title's buttons: the help and the theme selector's two arrows.
+  static bool on_title_button(int x, int y) {
+    const auto in = [x, y](int l, int t, int w, int h) { return x >= l && x < l + w && y >= t && y < t + h; };
+    return in(27, 318, 90, 45) || in(230, 182, 25, 25) || in(375, 182, 25, 25);
   }
 
   // The page gives positions on the canvas, in its pixels.
@@ -279,6 +339,8 @@ class BrowserHost final : public Host {
   std::int64_t last_yield_ns_;
   bool files_dirty_ = true;   // the shipped themes copied into the folder at the start
   bool canvas_black_ = true;  // the canvas shows nothing but black
+  bool at_title_ = false;
+  bool touch_was_key_ = false;  // the finger now down gave a key, not the button
   Scaler scaler_;
   const Frame* last_ = nullptr;
   std::vector<std::uint32_t> canvas_;  // what the canvas shows, as its RGBA bytes
