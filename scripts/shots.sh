@@ -8,7 +8,7 @@ out=$root/docs/shots
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
-cp "$root/themes/ANIMALES.TVK" "$root/themes/PAISES.TVK" "$root/themes/COMIDA.TVK" "$work/"
+cp "$root/themes/es/ANIMALES.TVK" "$root/themes/es/PAISES.TVK" "$root/themes/es/COMIDA.TVK" "$work/"
 cd "$work"
 # A hall of fame with some players in it (names 24 characters, scores 3).
 printf '%-24s%3s' "Marta" 512 "Jordi" 468 "$(printf 'I\244aki')" 455 "Pau" 431 "Elena" 407 \

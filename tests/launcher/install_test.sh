@@ -1,8 +1,9 @@
 #!/bin/sh
 # What the installation puts where, with the shared hall of fame, under a prefix whose name is
-# shell code: the program stripped, each icon at its size, the entries and the manual page, the
-# README with everything it links, the shared folder's group and mode, and the installed
-# launcher playing on the shared table.
+# shell code: the program stripped and out of PATH, the command quilm its launcher (and quilm-play
+# a name of it), each icon at its size, the entries naming the launcher by its full path, the
+# manual page, the README with everything it links, the shared folder's group and mode, and the
+# installed launcher playing each language in its folder, on the shared table.
 # Usage: install_test.sh CMAKE BUILD_DIR
 set -eu
 cmake=$1
@@ -24,8 +25,10 @@ prefix="$top/pre'fix \$(touch \"$top/PWNED\")"
 share=$prefix/share
 
 no_debug() { ! readelf -S "$1" | grep -q '\.debug_'; }
-check "bin/quilm is stripped" no_debug "$prefix/bin/quilm"
-check "bin/quilm-play is there" [ -x "$prefix/bin/quilm-play" ]
+program=$prefix/libexec/quilm/quilm
+check "the program is stripped" no_debug "$program"
+check "bin/quilm is the launcher" [ "$(head -c 9 "$prefix/bin/quilm")" = '#!/bin/sh' ]
+check "bin/quilm-play is a name of it" [ "$(readlink "$prefix/bin/quilm-play")" = quilm ]
 
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
 for n in 16 24 32 48 64 128 256; do
@@ -34,7 +37,7 @@ for n in 16 24 32 48 64 128 256; do
 done
 for f in icons/hicolor/scalable/apps/quilm.svg applications/quilm-lletres.desktop \
          applications/quilm-letras.desktop metainfo/org.quilm.Quilm.metainfo.xml \
-         man/man6/quilm.6 man/man6/quilm-play.6 quilm/themes/ANIMALES.TVK; do
+         man/man6/quilm.6 man/man6/quilm-play.6 quilm/themes/es/ANIMALES.TVK quilm/themes/ca/ANIMALS.TVK; do
   check "share/$f is installed" [ -s "$share/$f" ]
 done
 
@@ -44,7 +47,15 @@ check "the metainfo names two desktop entries" [ "$(echo "$ids" | wc -l)" -eq 2 
 for id in $ids; do
   check "the metainfo's $id is installed" [ -f "$share/applications/$id" ]
   check "$id names its own window class" grep -qx "StartupWMClass=${id%.desktop}" "$share/applications/$id"
+  # A prefix that is not on PATH: the entry names the launcher by its full path, quoted.
+  exec_line=$(sed -n 's/^Exec=//p' "$share/applications/$id")
+  eval "set -- $(printf '%s' "$exec_line" | sed 's/\\\\/\\/g')"
+  check "$id starts the installed launcher" [ "$1" = "$prefix/bin/quilm" ]
+  if command -v desktop-file-validate >/dev/null; then
+    check "$id is a valid entry" [ -z "$(desktop-file-validate "$share/applications/$id" 2>&1)" ]
+  fi
 done
+check "the Catalan entry starts the game in Catalan" grep -q '^Exec=.* CAT$' "$share/applications/quilm-lletres.desktop"
 
 # Every relative link of the installed documents leads to an installed file.
 doc=$share/doc/quilm
@@ -65,21 +76,35 @@ if [ "$(id -u)" -eq 0 ] && getent group games >/dev/null; then
   check "the shared folder belongs to the group games" [ "$(stat -c %G "$shared")" = games ]
 fi
 
-# The installed launcher, with a stand-in for the game, plays on the shared table.
-cat >"$prefix/bin/quilm" <<'EOF'
+# The installed launcher, with a stand-in for the game, plays each language in its folder on
+# the shared table; a replay and --here run where they are started.
+cp "$program" "$top/program"
+cat >"$program" <<'EOF'
 #!/bin/sh
 pwd >"$QUILM_FAKE_LOG"
 EOF
 home=$top/home
-HOME=$home XDG_DATA_HOME=$home QUILM_FAKE_LOG=$top/ran "$prefix/bin/quilm-play" CAT
-check "the installed launcher runs the game beside it" [ "$(cat "$top/ran")" = "$home/quilm" ]
+HOME=$home XDG_DATA_HOME=$home QUILM_FAKE_LOG=$top/ran "$prefix/bin/quilm" CAT
+check "quilm CAT runs the program in the Catalan folder" [ "$(cat "$top/ran")" = "$home/quilm/ca" ]
+HOME=$home XDG_DATA_HOME=$home QUILM_FAKE_LOG=$top/ran "$prefix/bin/quilm-play"
+check "quilm-play runs the program in the Castilian folder" [ "$(cat "$top/ran")" = "$home/quilm/es" ]
+mkdir "$top/here"
+(cd "$top/here" && QUILM_SCRIPT=x QUILM_FAKE_LOG=$top/ran "$prefix/bin/quilm" CAT)
+check "a replay runs where it is started" [ "$(cat "$top/ran")" = "$top/here" ]
+(cd "$top/here" && QUILM_FAKE_LOG=$top/ran "$prefix/bin/quilm" --here CAT)
+check "--here runs where it is started" [ "$(cat "$top/ran")" = "$top/here" ]
 if [ "$(id -u)" -eq 0 ]; then
   check "the installed launcher keeps root off the shared table" [ ! -L "$home/quilm/LETRAS" ]
 else
   check "the installed launcher links the shared table" [ "$(readlink "$home/quilm/LETRAS")" = "$shared/LETRAS" ]
 fi
-check "the installed launcher copies the shipped themes" \
-  [ "$(ls "$home/quilm" | grep -c '\.TVK$')" -eq "$(ls "$share/quilm/themes" | grep -c '\.TVK$')" ]
+for l in ca es; do
+  check "the installed launcher copies the shipped themes of $l" \
+    [ "$(ls "$home/quilm/$l" | grep -c '\.TVK$')" -eq "$(ls "$share/quilm/themes/$l" | grep -c '\.TVK$')" ]
+done
+cp "$top/program" "$program"
+# The short Compose table, which the program finds from its own folder.
+check "the Compose table is installed" [ -s "$share/quilm/quilm.XCompose" ]
 check "no folder name was run as a command" [ ! -e "$top/PWNED" ]
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

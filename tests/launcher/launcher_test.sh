@@ -1,8 +1,9 @@
 #!/bin/sh
-# The launcher quilm-play, written by data/quilm-play.cmake as the build writes it, run with a
-# stand-in for the game, in folders whose names are shell code: where it runs the game and with
-# what, the shipped themes it copies and updates, the settings file, the shared hall of fame or
-# the player's own, and the import of the system's vocabulary files.
+# The launcher (the command quilm), written by data/quilm-play.cmake as the build writes it, run
+# with a stand-in for the game, in folders whose names are shell code: where it runs the game and
+# with what (each language's folder, --here, a replay), its help, the shipped themes of each
+# language it copies and updates, one folder of an older launcher made two, the settings file,
+# the shared hall of fame or the player's own, and the import of the system's vocabulary files.
 # Usage: launcher_test.sh CMAKE SOURCE_DIR
 set -eu
 cmake=$1
@@ -29,14 +30,15 @@ prefix=$root/prefix
 shipped=$prefix/share/quilm/themes
 shared=$root/var/games/quilm
 log=$root/log
-mkdir -p "$prefix/bin" "$shipped" "$log" "$root/var/games"
+mkdir -p "$prefix/bin" "$shipped/ca" "$shipped/es" "$log" "$root/var/games"
 chmod 777 "$log"
 
 make_launcher() {  # make_launcher OUT THEMES SHARED
   "$cmake" -DQUILM_LAUNCHER_OUT="$1" -DQUILM_LAUNCHER_THEMES="$2" -DQUILM_LAUNCHER_SHARED="$3" \
     -P "$src/data/quilm-play.cmake"
 }
-# The game's stand-in notes where it runs, its arguments, its umask and what LETRAS is.
+# The game's stand-in notes where it runs, its arguments, its umask, the table its LETRAS leads
+# to and the recording asked for.
 fake_game() {
   cat >"$1" <<'EOF'
 #!/bin/sh
@@ -44,7 +46,8 @@ log=$QUILM_FAKE_LOG
 pwd >"$log/cwd"
 for a; do printf '%s\n' "$a"; done >"$log/args"
 umask >"$log/umask"
-if [ -L LETRAS ]; then readlink LETRAS >"$log/link"; fi
+if [ -L LETRAS ]; then readlink -f LETRAS >"$log/link"; fi
+printf '%s\n' "${QUILM_RECORD:-}" >"$log/record"
 exit 1
 EOF
   chmod 755 "$1"
@@ -71,22 +74,51 @@ run() {  # run ARG...: the launcher as the player, with a fresh log
 same() { cmp -s "$1" "$2"; }
 holds() { [ "$(cat "$1")" = "$2" ]; }
 own_table() { [ -f "$1" ] && ! [ -L "$1" ]; }
+absent() { for f; do ! [ -e "$f" ] || return 1; done; }
+files() { for f; do [ -f "$f" ] || return 1; done; }
 
-# --- First run, and the arguments --------------------------------------------------------
-for t in ONE TWO FOUR SAME OLD; do printf '%s\r\nA\r\n\r\n' "$t" >"$shipped/$t.TVK"; done
+# --- First run: one folder of an older launcher made two, and the arguments ----------------
+for t in ONE TWO FOUR SAME OLD; do printf '%s\r\nA\r\n\r\n' "$t" >"$shipped/es/$t.TVK"; done
+for t in UN DOS; do printf '%s\r\nA\r\n\r\n' "$t" >"$shipped/ca/$t.TVK"; done
+ca=$data/ca
+es=$data/es
 mkdir -p "$data"
-cp "$shipped/SAME.TVK" "$data/SAME.TVK"                 # an older launcher's copy, unchanged
+cp "$shipped/es/SAME.TVK" "$data/SAME.TVK"             # an older launcher's copy, unchanged
 printf 'El meu\r\nB\r\n\r\n' >"$data/OLD.TVK"           # a copy of no record, changed
 cp "$data/OLD.TVK" "$top/old"
 run CAT 'a b' '$(touch x)' '' || :
-check "the game runs in the player's folder" [ "$(cat "$log/cwd")" = "$data" ]
+check "CAT: the game runs in the player's Catalan folder" [ "$(cat "$log/cwd")" = "$ca" ]
 printf '%s\n' CAT 'a b' '$(touch x)' '' >"$top/want"
 check "the arguments reach the game as they were" same "$log/args" "$top/want"
+# The language is the first argument that is no option, as the game takes it.
+while read -r folder args; do
+  # shellcheck disable=SC2086
+  run $args || :
+  check "arguments '$args': the game runs in $folder" [ "$(cat "$log/cwd")" = "$data/$folder" ]
+done <<'EOF'
+es
+es --mute
+es --mute cata
+es --keyboard x CAT
+ca --show-tried --mute cAt
+EOF
 for t in ONE TWO FOUR SAME; do
-  check "first run: $t.TVK is copied" same "$shipped/$t.TVK" "$data/$t.TVK"
+  check "first run: $t.TVK is copied to the Castilian folder" same "$shipped/es/$t.TVK" "$es/$t.TVK"
+  check "first run: $t.TVK is not in the Catalan folder" [ ! -e "$ca/$t.TVK" ]
 done
-check "first run: a changed copy of no record stays" same "$top/old" "$data/OLD.TVK"
-check "first run: the record names the four copies" [ "$(awk '{print $3}' "$data/.shipped" | sort | tr '\n' ' ')" = "FOUR.TVK ONE.TVK SAME.TVK TWO.TVK " ]
+for t in UN DOS; do
+  check "first run: $t.TVK is copied to the Catalan folder" same "$shipped/ca/$t.TVK" "$ca/$t.TVK"
+  check "first run: $t.TVK is not in the Castilian folder" [ ! -e "$es/$t.TVK" ]
+done
+check "first run: a changed copy of no record stays, in its language's folder" same "$top/old" "$es/OLD.TVK"
+check "first run: no theme is left in the folder above" [ -z "$(cd "$data" && ls -d ./*.TVK 2>/dev/null)" ]
+check "first run: the records name the copies" [ "$(awk '{print $3}' "$es/.shipped" | sort | tr '\n' ' ')" = "FOUR.TVK ONE.TVK SAME.TVK TWO.TVK " ]
+check "first run: the Catalan record names its copies" [ "$(awk '{print $3}' "$ca/.shipped" | sort | tr '\n' ' ')" = "DOS.TVK UN.TVK " ]
+check "first run: no record is left in the folder above" [ ! -e "$data/.shipped" ]
+for l in ca es; do
+  check "$l: LETRAS leads to the one table" [ "$(readlink "$data/$l/LETRAS")" = ../LETRAS ]
+  check "$l: quilm.conf leads to the one settings file" [ "$(readlink "$data/$l/quilm.conf")" = ../quilm.conf ]
+done
 
 # The settings file: every comfort off, each with a comment above it.
 conf=$data/quilm.conf
@@ -98,20 +130,20 @@ done
 check "quilm.conf: no other setting" [ "$(grep -v '^#' "$conf" | grep -c .)" -eq 3 ]
 
 # --- Updates of the shipped themes --------------------------------------------------------
-for t in ONE TWO SAME OLD; do printf '%s 2\r\nA\r\nB\r\n' "$t" >"$shipped/$t.TVK"; done
-printf 'THREE\r\nC\r\n\r\n' >"$shipped/THREE.TVK"
-printf 'Canviat\r\nD\r\n\r\n' >"$data/TWO.TVK"
-cp "$data/TWO.TVK" "$top/two"
-rm "$data/FOUR.TVK"
-printf 'Meu\r\nE\r\n\r\n' >"$data/MINE.TVK"
-cp "$data/MINE.TVK" "$top/mine"
+for t in ONE TWO SAME OLD; do printf '%s 2\r\nA\r\nB\r\n' "$t" >"$shipped/es/$t.TVK"; done
+printf 'THREE\r\nC\r\n\r\n' >"$shipped/es/THREE.TVK"
+printf 'Canviat\r\nD\r\n\r\n' >"$es/TWO.TVK"
+cp "$es/TWO.TVK" "$top/two"
+rm "$es/FOUR.TVK"
+printf 'Meu\r\nE\r\n\r\n' >"$es/MINE.TVK"
+cp "$es/MINE.TVK" "$top/mine"
 printf '# mine\nkeyboard = yes\n' >"$conf"
 run || :
 while read -r t want; do
   case $want in
-    shipped) check "update: $t.TVK is the shipped one" same "$shipped/$t.TVK" "$data/$t.TVK" ;;
-    absent) check "update: $t.TVK stays deleted" [ ! -e "$data/$t.TVK" ] ;;
-    *) check "update: $t.TVK is the player's" same "$top/$want" "$data/$t.TVK" ;;
+    shipped) check "update: $t.TVK is the shipped one" same "$shipped/es/$t.TVK" "$es/$t.TVK" ;;
+    absent) check "update: $t.TVK stays deleted" [ ! -e "$es/$t.TVK" ] ;;
+    *) check "update: $t.TVK is the player's" same "$top/$want" "$es/$t.TVK" ;;
   esac
 done <<EOF
 ONE shipped
@@ -121,11 +153,86 @@ TWO two
 MINE mine
 FOUR absent
 EOF
-check "update: a changed copy of no record stays" same "$top/old" "$data/OLD.TVK"
+check "update: a changed copy of no record stays" same "$top/old" "$es/OLD.TVK"
 check "update: no scratch file is left" [ -z "$(find "$data" -name '*.new')" ]
 check "the player's settings stay" holds "$conf" "$(printf '# mine\nkeyboard = yes')"
 run || :
-check "a later run keeps the player's changed copy" same "$top/two" "$data/TWO.TVK"
+check "a later run keeps the player's changed copy" same "$top/two" "$es/TWO.TVK"
+
+# --- An older launcher's folder, with its record, made two ----------------------------------
+# Shipped themes: unchanged, changed, and deleted by the player, of each language; the player's
+# own themes, a file and a link; the table and the settings.
+old=$root/oldhome/quilm
+mkdir -p "$old" "$root/elsewhere"
+for t in UN DOS; do cp "$shipped/ca/$t.TVK" "$old/$t.TVK"; done
+for t in ONE TWO FOUR; do cp "$shipped/es/$t.TVK" "$old/$t.TVK"; done
+(cd "$old" && cksum UN.TVK DOS.TVK ONE.TVK TWO.TVK FOUR.TVK) >"$old/.shipped"
+printf 'Canviat\r\nD\r\n\r\n' >"$old/DOS.TVK"
+printf 'Cambiado\r\nD\r\n\r\n' >"$old/TWO.TVK"
+rm "$old/UN.TVK" "$old/FOUR.TVK"
+printf 'Meu\r\nE\r\n\r\n' >"$old/MEU.TVK"
+printf 'Lluny\r\nF\r\n\r\n' >"$root/elsewhere/LLUNY.TVK"
+ln -s ../../elsewhere/LLUNY.TVK "$old/LLUNY.TVK"
+printf 'taula' >"$old/LETRAS"
+printf 'mute = yes\n' >"$old/quilm.conf"
+for t in ONE TWO; do printf '%s 3\r\nA\r\nC\r\n' "$t" >"$shipped/es/$t.TVK"; done
+printf 'DOS 2\r\nA\r\nC\r\n' >"$shipped/ca/DOS.TVK"
+rm -f "$log"/*
+HOME=$root/nohome XDG_DATA_HOME=$root/oldhome QUILM_FAKE_LOG=$log "$play" CAT || :
+check "older folder: the game runs in the Catalan folder" [ "$(cat "$log/cwd")" = "$old/ca" ]
+check "older folder: an unchanged copy is updated in its folder" same "$shipped/es/ONE.TVK" "$old/es/ONE.TVK"
+check "older folder: a changed Catalan copy stays the player's" holds "$old/ca/DOS.TVK" "$(printf 'Canviat\r\nD\r\n\r')"
+check "older folder: a changed Castilian copy stays the player's" holds "$old/es/TWO.TVK" "$(printf 'Cambiado\r\nD\r\n\r')"
+check "older folder: deleted themes stay deleted" absent "$old/ca/UN.TVK" "$old/es/FOUR.TVK"
+for l in ca es; do
+  check "older folder: the player's theme is in $l" holds "$old/$l/MEU.TVK" "$(printf 'Meu\r\nE\r\n\r')"
+  check "older folder: the player's link is in $l, to the same file" \
+    [ "$(readlink -f "$old/$l/LLUNY.TVK")" = "$(readlink -f "$root/elsewhere/LLUNY.TVK")" ]
+done
+check "older folder: no theme and no record left above" [ -z "$(cd "$old" && ls -d ./*.TVK .shipped 2>/dev/null)" ]
+check "older folder: the table stays" holds "$old/LETRAS" taula
+check "older folder: the game plays on it" [ "$(cat "$log/link")" = "$(readlink -f "$old/LETRAS")" ]
+check "older folder: the settings stay" holds "$old/quilm.conf" "mute = yes"
+# The next run of either language changes nothing of the player's.
+printf 'Meu, canviat\r\nE\r\n\r\n' >"$old/es/MEU.TVK"
+HOME=$root/nohome XDG_DATA_HOME=$root/oldhome QUILM_FAKE_LOG=$log "$play" || :
+check "older folder, again: a changed copy stays" holds "$old/es/MEU.TVK" "$(printf 'Meu, canviat\r\nE\r\n\r')"
+check "older folder, again: deleted themes stay deleted" absent "$old/ca/UN.TVK" "$old/es/FOUR.TVK"
+
+# --- The program itself: --here, a replay, and the help ------------------------------------
+mkdir -p "$root/work"
+for how in here script version; do
+  rm -f "$log"/*
+  rc=0
+  case $how in
+    here) (cd "$root/work" && env -u HOME -u XDG_DATA_HOME QUILM_FAKE_LOG="$log" "$play" --here CAT --mute) || rc=$? ;;
+    script) (cd "$root/work" && env -u HOME -u XDG_DATA_HOME QUILM_SCRIPT=s.txt QUILM_FAKE_LOG="$log" "$play" CAT --mute) || rc=$? ;;
+    version) (cd "$root/work" && env -u HOME -u XDG_DATA_HOME QUILM_FAKE_LOG="$log" "$play" --mute --version) || rc=$? ;;
+  esac
+  check "$how: the program runs where it is started" [ "$(cat "$log/cwd")" = "$root/work" ]
+  check "$how: its status is the program's" [ "$rc" -eq 1 ]
+  check "$how: nothing is made there" [ -z "$(ls -A "$root/work")" ]
+done
+check "--version: the program says its version" [ "$(cat "$log/args")" = --version ]
+rm -f "$log"/*
+(cd "$root/work" && env -u HOME -u XDG_DATA_HOME QUILM_FAKE_LOG="$log" "$play" --here CAT --mute) || :
+check "--here: the arguments after it reach the program" [ "$(tr '\n' ' ' <"$log/args")" = "CAT --mute " ]
+for h in --help -h; do
+  rm -f "$log"/*
+  rc=0
+  HOME=$root/helphome XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play" CAT "$h" >"$top/out" 2>&1 || rc=$?
+  check "$h: status 0" [ "$rc" -eq 0 ]
+  check "$h: the game is not started" [ ! -e "$log/cwd" ]
+  check "$h: no folder is made" [ ! -e "$root/helphome" ]
+  for says in --here --import-system --keyboard --show-tried --mute "$root/helphome/.local/share/quilm/ca" \
+              "$root/helphome/.local/share/quilm/LETRAS"; do
+    check "$h: says $says" grep -qF -- "$says" "$top/out"
+  done
+done
+# A recording named from where the command was typed is written there.
+rm -f "$log"/*
+(cd "$root/work" && HOME=$root/nohome XDG_DATA_HOME=$home QUILM_RECORD=bug.txt QUILM_FAKE_LOG=$log "$play") || :
+check "QUILM_RECORD: from where the command was typed" [ "$(cat "$log/record")" = "$root/work/bug.txt" ]
 
 # --- The hall of fame: shared or the player's own ----------------------------------------
 letras=$data/LETRAS
@@ -133,7 +240,7 @@ printf 'la meva taula' >"$letras"
 umask 022
 run || :
 check "no shared folder: the player's own table" own_table "$letras"
-check "no shared folder: the game sees no link" [ ! -e "$log/link" ]
+check "no shared folder: the game's LETRAS leads to the player's table" [ "$(cat "$log/link")" = "$letras" ]
 check "no shared folder: the umask is the player's" [ "$(cat "$log/umask")" = 0022 ]
 mkdir -m 2775 "$shared"
 # Root never plays on the shared table; the checks of sharing then run as the account nobody,
@@ -162,7 +269,7 @@ run() {  # run ARG...: the launcher as the player, with a fresh log
 [ "$shared_checks" = no ] || {
 run || :
 check "shared: LETRAS links to the shared table" [ "$(readlink "$letras")" = "$shared/LETRAS" ]
-check "shared: the game sees the link" [ "$(cat "$log/link")" = "$shared/LETRAS" ]
+check "shared: the game's LETRAS leads to the shared table" [ "$(cat "$log/link")" = "$shared/LETRAS" ]
 check "shared: the player's table is kept" holds "$data/LETRAS.own" "la meva taula"
 check "shared: what the game makes is group-writable" [ "$(cat "$log/umask")" = 0002 ]
 run || :
@@ -235,7 +342,10 @@ import() {  # import NAME LANGUAGE LC_ALL LANG ARG...: in a fresh folder NAME
     XDG_DATA_HOME="$case_home" XDG_DATA_DIRS="$root/sys1::$root/sys2" QUILM_FAKE_LOG="$log" \
     "$play" --import-system "$@" >"$top/out" 2>"$top/err" || rc=$?
 }
-made() { (cd "$case_home/quilm" && ls ANIMALS.TVK COLORS.TVK ANIMALES.TVK WORDS.TVK 2>/dev/null | tr '\n' ' '); }
+made() {
+  (cd "$case_home/quilm" && ls ca/ANIMALS.TVK ca/COLORS.TVK es/ANIMALES.TVK ca/WORDS.TVK es/WORDS.TVK \
+    es/ANIMALS.TVK es/COLORS.TVK ca/ANIMALES.TVK 2>/dev/null | tr '\n' ' ')
+}
 while read -r name language lc_all lang arg want; do
   [ "$language" = - ] && language=
   [ "$lc_all" = - ] && lc_all=
@@ -246,39 +356,39 @@ while read -r name language lc_all lang arg want; do
   check "import $name: makes $want" [ "$(made)" = "$want " ]
   check "import $name: the game is not started" [ ! -e "$log/cwd" ]
 done <<'EOF'
-cat - - en_GB.UTF-8 CAT ANIMALS.TVK COLORS.TVK
-other - - ca_ES.UTF-8 x ANIMALES.TVK
-lang - - ca_ES.UTF-8 - ANIMALS.TVK COLORS.TVK
-lc_all - es_ES.UTF-8 ca_ES.UTF-8 - ANIMALES.TVK
-language es:ca - en_US.UTF-8 - ANIMALES.TVK ANIMALS.TVK COLORS.TVK
-neither - - C.UTF-8 - ANIMALES.TVK ANIMALS.TVK COLORS.TVK
+cat - - en_GB.UTF-8 CAT ca/ANIMALS.TVK ca/COLORS.TVK
+other - - ca_ES.UTF-8 x es/ANIMALES.TVK
+lang - - ca_ES.UTF-8 - ca/ANIMALS.TVK ca/COLORS.TVK
+lc_all - es_ES.UTF-8 ca_ES.UTF-8 - es/ANIMALES.TVK
+language es:ca - en_US.UTF-8 - ca/ANIMALS.TVK ca/COLORS.TVK es/ANIMALES.TVK
+neither - - C.UTF-8 - ca/ANIMALS.TVK ca/COLORS.TVK es/ANIMALES.TVK
 EOF
-check "import: the shipped themes are there as well" [ -f "$case_home/quilm/ONE.TVK" ]
+check "import: the shipped themes are there as well" files "$case_home/quilm/es/ONE.TVK" "$case_home/quilm/ca/DOS.TVK"
 import neither - - C.UTF-8
 check "import again: status 0" [ "$rc" -eq 0 ]
 check "import again: nothing new" grep -q ": 0 (of 3 " "$top/out"
-# Within the chooser's 100 themes: 6 shipped and 93 of the player's leave room for one.
-i=0
-mkdir -p "$root/import/full/quilm"
-while [ $i -lt 93 ]; do
-  : >"$root/import/full/quilm/F$i.TVK"
+# Within the chooser's 100 themes of a folder: the shipped ones and the player's leave room for one.
+i=$(ls "$shipped/ca" | grep -c '\.TVK$')
+mkdir -p "$root/import/full/quilm/ca"
+while [ $i -lt 99 ]; do
+  : >"$root/import/full/quilm/ca/F$i.TVK"
   i=$((i + 1))
 done
-import full - - ca_ES.UTF-8
+import full "" "" ca_ES.UTF-8
 check "import to 100 themes: status 1" [ "$rc" -eq 1 ]
-check "import to 100 themes: one made" [ "$(made)" = "ANIMALS.TVK " ]
-check "import to 100 themes: 100 themes" [ "$(ls "$case_home/quilm" | grep -c '\.TVK$')" -eq 100 ]
+check "import to 100 themes: one made" [ "$(made)" = "ca/ANIMALS.TVK " ]
+check "import to 100 themes: 100 themes" [ "$(ls "$case_home/quilm/ca" | grep -c '\.TVK$')" -eq 100 ]
 check "import to 100 themes: says which file is left out" grep -q "colors.kvtml is left out" "$top/err"
 
 # --- The launcher of the build tree: the source themes by their absolute path ------------
-mkdir -p "$root/build" "$root/src/themes"
-printf 'FONT\r\nA\r\n\r\n' >"$root/src/themes/FONT.TVK"
+mkdir -p "$root/build" "$root/src/themes/es"
+printf 'FONT\r\nA\r\n\r\n' >"$root/src/themes/es/FONT.TVK"
 fake_game "$root/build/quilm"
 make_launcher "$root/build/quilm-play" "$root/src/themes" ""
 rm -f "$log"/*
 HOME=$root/nohome XDG_DATA_HOME=$root/buildhome QUILM_FAKE_LOG=$log "$root/build/quilm-play" || :
-check "build tree: the source themes are copied" same "$root/src/themes/FONT.TVK" "$root/buildhome/quilm/FONT.TVK"
-check "build tree: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/buildhome/quilm" ]
+check "build tree: the source themes are copied" same "$root/src/themes/es/FONT.TVK" "$root/buildhome/quilm/es/FONT.TVK"
+check "build tree: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/buildhome/quilm/es" ]
 
 # --- No HOME: a message and status 2, and nothing made anywhere ---------------------------
 for how in empty unset relative; do
@@ -292,29 +402,46 @@ for how in empty unset relative; do
   check "HOME $how: status 2" [ "$rc" -eq 2 ]
   check "HOME $how: a line says why" grep -q "HOME is not set" "$top/err"
   check "HOME $how: the game is not started" [ ! -e "$log/cwd" ]
-  check "HOME $how: no folder is made" [ ! -e "$top/.local" ] && [ ! -e "$top/rel" ]
+  check "HOME $how: no folder is made" absent "$top/.local" "$top/rel"
 done
 
 # --- Shipped themes whose names a line cannot hold -----------------------------------------
 odd=$root/odd
-mkdir -p "$odd/share/quilm/themes" "$odd/bin"
+mkdir -p "$odd/share/quilm/themes/es" "$odd/bin"
 fake_game "$odd/bin/quilm"
 make_launcher "$odd/bin/quilm-play" ../share/quilm/themes ""
 for n in "DOS
-LINIES" " BLANC" "x:HEX" "PLA"; do printf '%s\r\nA\r\n\r\n' "$n" >"$odd/share/quilm/themes/$n.TVK"; done
+LINIES" " BLANC" "x:HEX" "PLA"; do printf '%s\r\nA\r\n\r\n' "$n" >"$odd/share/quilm/themes/es/$n.TVK"; done
 odd_run() { rm -f "$log"/*; HOME=$root/nohome XDG_DATA_HOME=$odd/home QUILM_FAKE_LOG=$log "$odd/bin/quilm-play" || :; }
 odd_run
-rm "$odd/home/quilm/DOS
-LINIES.TVK" "$odd/home/quilm/ BLANC.TVK"
+rm "$odd/home/quilm/es/DOS
+LINIES.TVK" "$odd/home/quilm/es/ BLANC.TVK"
 for n in "DOS
-LINIES" " BLANC" "x:HEX" "PLA"; do printf '%s 2\r\nA\r\n\r\n' "$n" >"$odd/share/quilm/themes/$n.TVK"; done
+LINIES" " BLANC" "x:HEX" "PLA"; do printf '%s 2\r\nA\r\n\r\n' "$n" >"$odd/share/quilm/themes/es/$n.TVK"; done
 odd_run
-check "odd names: a theme with a line end stays deleted" [ ! -e "$odd/home/quilm/DOS
+check "odd names: a theme with a line end stays deleted" [ ! -e "$odd/home/quilm/es/DOS
 LINIES.TVK" ]
-check "odd names: a theme with a leading blank stays deleted" [ ! -e "$odd/home/quilm/ BLANC.TVK" ]
-check "odd names: x:HEX is updated" same "$odd/share/quilm/themes/x:HEX.TVK" "$odd/home/quilm/x:HEX.TVK"
-check "odd names: PLA is updated" same "$odd/share/quilm/themes/PLA.TVK" "$odd/home/quilm/PLA.TVK"
-check "odd names: one line a theme" [ "$(wc -l <"$odd/home/quilm/.shipped")" -eq 4 ]
+check "odd names: a theme with a leading blank stays deleted" [ ! -e "$odd/home/quilm/es/ BLANC.TVK" ]
+check "odd names: x:HEX is updated" same "$odd/share/quilm/themes/es/x:HEX.TVK" "$odd/home/quilm/es/x:HEX.TVK"
+check "odd names: PLA is updated" same "$odd/share/quilm/themes/es/PLA.TVK" "$odd/home/quilm/es/PLA.TVK"
+check "odd names: one line a theme" [ "$(wc -l <"$odd/home/quilm/es/.shipped")" -eq 4 ]
+
+# An older launcher's record of such names, in its one folder: a deleted theme stays deleted.
+oldodd=$odd/oldhome/quilm
+mkdir -p "$oldodd"
+for n in "DOS
+LINIES" "x:HEX"; do
+  cp "$odd/share/quilm/themes/es/$n.TVK" "$oldodd/$n.TVK"
+  printf '%s x:%s\n' "$(cksum <"$oldodd/$n.TVK" | cut -d' ' -f1-2)" "$(printf '%s' "$n.TVK" | od -An -v -tx1 | tr -d ' \n')" >>"$oldodd/.shipped"
+done
+rm "$oldodd/DOS
+LINIES.TVK"
+rm -f "$log"/*
+HOME=$root/nohome XDG_DATA_HOME=$odd/oldhome QUILM_FAKE_LOG=$log "$odd/bin/quilm-play" || :
+check "odd names, an older folder: a deleted theme stays deleted" [ ! -e "$oldodd/es/DOS
+LINIES.TVK" ]
+check "odd names, an older folder: x:HEX moves to its language" same "$odd/share/quilm/themes/es/x:HEX.TVK" "$oldodd/es/x:HEX.TVK"
+check "odd names, an older folder: the others are copied" files "$oldodd/es/PLA.TVK" "$oldodd/es/ BLANC.TVK"
 
 # --- The same, configured by the build from a source folder named as shell code ------------
 # (CMake itself takes no quote, semicolon or line end in a source folder's name.)
@@ -325,8 +452,9 @@ if "$cmake" -S "$tree" -B "$tree/build" -DBUILD_TESTING=OFF >"$top/configure" 2>
   fake_game "$tree/build/quilm"
   rm -f "$log"/*
   HOME=$root/nohome XDG_DATA_HOME=$root/treehome QUILM_FAKE_LOG=$log "$tree/build/quilm-play" || :
-  check "configured build: the source themes are copied" same "$tree/themes/ANIMALES.TVK" "$root/treehome/quilm/ANIMALES.TVK"
-  check "configured build: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/treehome/quilm" ]
+  check "configured build: the source themes are copied" same "$tree/themes/es/ANIMALES.TVK" "$root/treehome/quilm/es/ANIMALES.TVK"
+  check "configured build: the game beside it runs" [ "$(cat "$log/cwd")" = "$root/treehome/quilm/es" ]
+  check "configured build: the Catalan folder has the Catalan themes" same "$tree/themes/ca/ANIMALS.TVK" "$root/treehome/quilm/ca/ANIMALS.TVK"
 else
   cat "$top/configure"
   bad "configuring a source folder named as shell code"

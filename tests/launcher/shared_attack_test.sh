@@ -35,15 +35,18 @@ done
 vhome=$top/home/$victim
 
 # The program, the launcher and one theme, where both accounts may run them.
-mkdir -p "$top/bin" "$top/share/quilm/themes"
+mkdir -p "$top/bin" "$top/share/quilm/themes/es"
 cp "$quilm" "$top/bin/quilm"
-cp "$src/tests/fixtures/halloffame/X.TVK" "$top/share/quilm/themes/X.TVK"
+cp "$src/tests/fixtures/halloffame/X.TVK" "$top/share/quilm/themes/es/X.TVK"
 shared=$top/var/games/quilm
 mkdir -p "$shared"
 chgrp "$group" "$shared"
 chmod 2775 "$shared"
 "$cmake" -DQUILM_LAUNCHER_OUT="$top/bin/quilm-play" -DQUILM_LAUNCHER_THEMES=../share/quilm/themes \
   -DQUILM_LAUNCHER_SHARED="$shared" -P "$src/data/quilm-play.cmake"
+# The theme tool that --import-system asks for; with no vocabulary files it is never run.
+printf '#!/bin/sh\nexit 2\n' >"$top/bin/quilm-theme"
+chmod 755 "$top/bin/quilm-theme"
 chmod -R a+rX "$top/bin" "$top/share"
 # One game, won, and a name typed; then no more games, the closing screen and a key.
 cat >"$top/game.txt" <<'EOF'
@@ -72,7 +75,9 @@ check() {  # check WHAT COMMAND...
   shift
   if "$@"; then passed=$((passed + 1)); else echo "FAIL: $what"; failed=$((failed + 1)); fi
 }
-# play WHO NAME [DIR]: one game as WHO, through the launcher, or in DIR without it (umask 022).
+# play WHO NAME [DIR]: one game as WHO, in the player's folder as the launcher makes it (a
+# replay runs where it is started, so the launcher is run first to set the folder up, as it does
+# on every run, with no vocabulary files to import), or in DIR without it (umask 022).
 play() {
   who=$1
   sed "s/NAME/$2/" "$top/game.txt" >"$top/script-$who.txt"
@@ -82,7 +87,8 @@ play() {
   if [ $# -ge 3 ]; then
     runner="cd '$3' && umask 022 && exec '$top/bin/quilm'"
   else
-    runner="umask 022 && exec '$top/bin/quilm-play'"
+    runner="umask 022 && env -u QUILM_SCRIPT XDG_DATA_DIRS='$top/none' '$top/bin/quilm-play' --import-system >/dev/null &&
+      cd \"\$HOME/.local/share/quilm/es\" && exec '$top/bin/quilm-play' --here"
   fi
   set -- env HOME="$home" QUILM_SCRIPT="$top/script-$who.txt" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" sh -c "$runner"
@@ -146,7 +152,7 @@ check "root: its own table, not the shared one" [ -f "$top/home/root/.local/shar
 printf 'root only\n' >"$top/rootsecret"
 chmod 600 "$top/rootsecret"
 cp "$top/rootsecret" "$top/rootsecret.was"
-cp "$top/share/quilm/themes/X.TVK" "$shared/X.TVK"
+cp "$top/share/quilm/themes/es/X.TVK" "$shared/X.TVK"
 as_attacker "rm -f '$shared/LETRAS' && ln -s '$top/rootsecret' '$shared/LETRAS'"
 play root Arrel "$shared"
 check "root in the shared folder: the root-only file is as it was" cmp -s "$top/rootsecret.was" "$top/rootsecret"

@@ -1,5 +1,5 @@
-// Each shipped theme played through once by the real program: start, every letter key, end panel, hall of
-// fame.
+// Each shipped theme of both languages played through once by the real program: start, every
+// letter key, end panel, hall of fame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 std::vector<fs::path> shipped_themes() {
   std::vector<fs::path> v;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(fs::path(QUILM_SOURCE_DIR) / "themes", ec))
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(QUILM_SOURCE_DIR) / "themes", ec))
     if (e.is_regular_file() && e.path().extension() == ".TVK") v.push_back(e.path());
   std::sort(v.begin(), v.end());
   return v;

@@ -166,10 +166,10 @@ TEST(Checker, AShippedLikeFileReadsAsWrittenAndLineEndsDoNotMatter) {
   EXPECT_EQ(theme_tool::find(a, "pairs")->args[0], "2");
 }
 
-// The game's own themes are read as written.
+// The game's own themes, of both languages, are read as written.
 TEST(Checker, TheShippedThemesAreReadAsWritten) {
   int n = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(QUILM_SOURCE_DIR) / "themes")) {
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(QUILM_SOURCE_DIR) / "themes")) {
     if (e.path().extension() != ".TVK") continue;
     const auto t = tema::revisar(e.path());
     EXPECT_EQ(tema::estat(t), 0) << e.path().filename() << theme_tool::codes(t);

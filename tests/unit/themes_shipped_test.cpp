@@ -1,4 +1,5 @@
-// The theme files shipped in themes/: their bytes, lines, answers and clues, as the game reads them.
+// The theme files shipped in themes/ca and themes/es: their bytes, lines, answers and clues, as
+// the game reads them, and each in its folder's language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,14 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path themes_dir() { return fs::path(QUILM_SOURCE_DIR) / "themes"; }
+const char* const kLanguages[] = {"ca", "es"};
 
-std::vector<fs::path> shipped_themes() {
+fs::path themes_dir(const std::string& language) { return fs::path(QUILM_SOURCE_DIR) / "themes" / language; }
+
+// One language's themes in name order, or both languages' (the folders' order, then the names').
+std::vector<fs::path> shipped_themes(const std::string& language) {
   std::vector<fs::path> v;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(themes_dir(), ec))
+  for (const auto& e : fs::directory_iterator(themes_dir(language), ec))
     if (e.is_regular_file()) v.push_back(e.path());
   std::sort(v.begin(), v.end());
+  return v;
+}
+std::vector<fs::path> shipped_themes() {
+  std::vector<fs::path> v;
+  for (const char* l : kLanguages) {
+    const auto one = shipped_themes(l);
+    v.insert(v.end(), one.begin(), one.end());
+  }
   return v;
 }
 
@@ -158,9 +170,45 @@ TEST_P(ThemesShippedFile, FollowsTheThemeFormat) {
 
 INSTANTIATE_TEST_SUITE_P(ThemesShipped, ThemesShippedFile, ::testing::ValuesIn(shipped_themes()), test_name);
 
-TEST(ThemesShipped, EnoughThemesAndTheGameCountsEveryPair) {
-  const auto themes = shipped_themes();
-  ASSERT_GE(themes.size(), 8u);
+// Words that one of the two languages writes often and the other never: the description and
+// the clues of a theme are counted by them.
+int language_words(const std::string& bytes, const std::set<std::string>& words) {
+  int n = 0;
+  for (std::string w : words_of(folded(bytes))) {
+    while (!w.empty() && std::ispunct(static_cast<unsigned char>(w.back()))) w.pop_back();
+    n += static_cast<int>(words.count(w));
+  }
+  return n;
+}
+
+TEST(ThemesShipped, EachFolderHoldsThemesOfItsLanguage) {
+  const std::set<std::string> catalan = {"amb", "els", "\x82s", "i", "per", "dels", "s\xA2n"};
+  const std::set<std::string> castilian = {"y", "con", "los", "las", "por", "muy", "son"};
+  for (const char* language : kLanguages) {
+    for (const auto& p : shipped_themes(language)) {
+      SCOPED_TRACE(p.string());
+      const std::string bytes = bytes_of(p);
+      const int ca = language_words(bytes, catalan), es = language_words(bytes, castilian);
+      if (std::string(language) == "ca")
+        EXPECT_GT(ca, 4 * es + 10) << ca << " Catalan words, " << es << " Castilian";
+      else
+        EXPECT_GT(es, 4 * ca + 10) << es << " Castilian words, " << ca << " Catalan";
+    }
+  }
+}
+
+// A theme name is in one language's folder only: the launcher keeps one record of shipped names.
+TEST(ThemesShipped, NoNameInBothLanguages) {
+  std::set<std::string> names;
+  for (const auto& p : shipped_themes()) EXPECT_TRUE(names.insert(p.filename().string()).second) << p;
+}
+
+class ThemesShippedLanguage : public ::testing::TestWithParam<const char*> {};
+
+// Each language's folder, as the launcher copies it: the game lists every file and counts every pair.
+TEST_P(ThemesShippedLanguage, EnoughThemesAndTheGameCountsEveryPair) {
+  const auto themes = shipped_themes(GetParam());
+  ASSERT_GE(themes.size(), 4u);
 
   // The game's own listing and counting, on a copy of the directory.
   testing_support::fresh_machine();
@@ -181,5 +229,7 @@ TEST(ThemesShipped, EnoughThemesAndTheGameCountsEveryPair) {
     EXPECT_EQ(quants_seleccio[i], static_cast<int>(lines.size() / 2));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(ThemesShipped, ThemesShippedLanguage, ::testing::ValuesIn(kLanguages));
 
 }  // namespace

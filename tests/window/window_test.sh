@@ -24,14 +24,14 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 . "$(dirname "$0")/display.sh"
 start_display 1600x1200
 
-# The player's folder, with a theme that sorts first and whose answer is "A".
+# The player's Catalan folder, with a theme that sorts first and whose answer is "A".
 export XDG_DATA_HOME="$work/data"
-mkdir -p "$XDG_DATA_HOME/quilm"
-printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/0PROVA.TVK"
+mkdir -p "$XDG_DATA_HOME/quilm/ca"
+printf 'Prova\r\nA\r\nLa primera lletra\r\n' > "$XDG_DATA_HOME/quilm/ca/0PROVA.TVK"
 
 # A desktop's UTF-8 locale, whose dead keys the program types with its own short Compose table.
 LANG=C.UTF-8 LC_ALL= LC_CTYPE= QUILM_RECORD="$work/recorded.txt" QUILM_LAST_FRAME="$work/window-frame.png" \
-  SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm-play" CAT >"$work/out.txt" 2>&1 &
+  SDL_AUDIODRIVER=dummy "$work/prefix/bin/quilm" CAT >"$work/out.txt" 2>&1 &
 game=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
 [ -n "$win" ] || fail "no window"
@@ -127,7 +127,7 @@ echo "ok: ended with status 1"
 
 # The recorded session, replayed headless, plays the same game to the same end.
 mkdir "$work/replay"
-cp "$XDG_DATA_HOME/quilm/0PROVA.TVK" "$work/replay/"
+cp "$XDG_DATA_HOME/quilm/ca/0PROVA.TVK" "$work/replay/"
 status=0
 epoch=$(sed -n '1s/.*QUILM_EPOCH=\([0-9]*\).*/\1/p' "$work/recorded.txt")
 [ -n "$epoch" ] || fail "the recording does not say its epoch"
