@@ -49,42 +49,6 @@ bool es_invisible(char32_t cp) {
   return (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || cp == 0xFEFF || cp == 0xAD;
 }
 
-// Characters that code page 850 lacks but writes well enough another way.
-const char* substitut(char32_t cp) {
-  switch (cp) {
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x201B:
-    case 0x2032:
-      return "'";
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x201F:
-    case 0x2033:
-      return "\"";
-    case 0x2010:
-    case 0x2011:
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-    case 0x2015:
-    case 0x2212:
-      return "-";
-    case 0x2026:
-      return "...";
-    case 0x20AC:
-      return "EUR";
-    case 0x0140:
-      return "l\xC2\xB7";  // the Catalan ela geminada as l and a middle dot
-    case 0x013F:
-      return "L\xC2\xB7";
-    default:
-      return nullptr;
-  }
-}
-
 char32_t majuscula(char32_t cp) {
   if (cp >= 'a' && cp <= 'z') return cp - 32;
   if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7 && cp850::from_unicode(cp - 32) >= 0) return cp - 32;
@@ -115,8 +79,8 @@ std::string convertir(std::string_view utf8, bool majuscules, Canvis& canvis) {
     std::string tros;
     if (const int b = cp == 0xFFFFFFFF ? -1 : cp850::from_unicode(cp); b >= 0) {
       tros = static_cast<char>(b);
-    } else if (const char* s = substitut(cp)) {
-      tros = cp850::from_utf8(s);
+    } else if (const char* s = cp == 0xFFFFFFFF ? nullptr : cp850::plain_form(cp)) {
+      tros = s;
       canvis.substituts.emplace(cp, std::string(utf8));
     } else {
       canvis.perduts.emplace(cp, std::string(utf8));
@@ -416,7 +380,8 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   for (const auto& [cp, on] : canvis.perduts)
     r.informe.push_back({0, Gravetat::avis, "import-dropped", {nom_caracter(cp), on}});
   for (const auto& [cp, on] : canvis.substituts)
-    r.informe.push_back({0, Gravetat::nota, "import-replaced", {nom_caracter(cp), substitut(cp), on}});
+    r.informe.push_back(
+        {0, Gravetat::avis, "import-replaced", {nom_caracter(cp), u8(cp850::plain_form(cp)), on}});
   if (r.respostes == 0) {
     r.informe.push_back({0, Gravetat::error, "import-nothing", {}});
     return r;

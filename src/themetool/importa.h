@@ -14,7 +14,7 @@
 
 namespace tema {
 
-inline constexpr std::size_t kMidaMaxima = 16u << 20;  // bytes of an input read at most
+inline constexpr std::size_t kMidaMaxima = kMidaTema;  // bytes of an input read at most: the game's bound
 inline constexpr int kEntradesMax = 10000;             // entries kept from one input
 inline constexpr std::size_t kLlenguesMax = 100;       // languages, and translations of an entry
 

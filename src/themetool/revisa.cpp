@@ -175,7 +175,11 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
       std::string nom(cos.substr(a, i - a));
       if (cp == 0xFFFFFFFF) nom = "\xEF\xBF\xBD";
       for (; vist < a; ++vist) lin += cos[vist] == '\n';
-      if (dits.insert(nom).second && dits.size() <= kTroballesMax)
+      if (!dits.insert(nom).second || dits.size() > kTroballesMax) continue;
+      // A character written in its plain form loses nothing a player needs; one shown as "?" does.
+      if (const char* pla = cp == 0xFFFFFFFF ? nullptr : cp850::plain_form(cp))
+        t.push_back({lin, Gravetat::nota, "utf8-plain", {nom, u8(pla)}});
+      else
         t.push_back({lin, Gravetat::avis, "utf8-lost", {nom}});
     }
     return cp850::from_utf8(cos);
@@ -192,7 +196,7 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
         t.push_back({0, Gravetat::nota, "encoding-cp850-invalid", {std::to_string(linia_de(b, a))}});
         break;
       }
-      if (cp850::from_unicode(cp) < 0) {
+      if (!cp850::of_our_alphabet(cp)) {
         t.push_back({0,
                      Gravetat::nota,
                      "encoding-cp850-nocp",

@@ -49,7 +49,7 @@ TEST(Import, KvtmlBecomesThisThemeFileAndChecksClean) {
            "note: answers without a clue: 1",
            "warning: \xF0\x9F\x90\xB7 (U+1F437) dropped (no code page 850 form) from \"Fa oinc "
            "\xF0\x9F\x90\xB7\"",
-           "note: \xE2\x80\x99 (U+2019) written as ' in",
+           "warning: \xE2\x80\x99 (U+2019) written as ' in",
            "note: wrote out/GRANJA.TVK: 6 answers, description \"La granja\"",
        })
     EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
