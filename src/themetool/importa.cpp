@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -248,15 +249,22 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
   const std::string text = a_utf8(bytes, "list", informe);
   std::vector<Entrada> r;
   int n = 0, de_mes = 0;
+  int sense_tab = 0, primera_sense_tab = 0;
+  std::string text_sense_tab;
   per_tros(text, '\n', [&](std::string_view linia) {
     ++n;
     if (!linia.empty() && linia.back() == '\r') linia.remove_suffix(1);
     if (linia.find_first_not_of(" \t\r") == std::string_view::npos) return true;
+    if (linia.front() == '#') return true;  // a comment
     if (static_cast<int>(r.size()) == kEntradesMax) {
       ++de_mes;
       return true;
     }
     const std::size_t tab = linia.find('\t');
+    if (tab == std::string_view::npos && sense_tab++ == 0) {
+      primera_sense_tab = n;
+      text_sense_tab = linia.substr(0, 200);
+    }
     Entrada e;
     e.linia = n;
     e.lloc = std::to_string(n);
@@ -265,6 +273,13 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
     r.push_back(std::move(e));
     return true;
   });
+  // A line without a tab is an answer without a clue; a clue written after another mark (a
+  // semicolon, spaces) would become part of the answer, so it is said.
+  if (sense_tab)
+    informe.push_back({primera_sense_tab,
+                       Gravetat::avis,
+                       "import-list-no-tab",
+                       {std::to_string(sense_tab), std::string(text_sense_tab)}});
   if (de_mes)
     informe.push_back(
         {0, Gravetat::avis, "import-skip-many", {std::to_string(de_mes), std::to_string(kEntradesMax)}});
@@ -396,7 +411,25 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   return r;
 }
 
-std::string nom_sortida(std::string_view tija) {
+namespace {
+
+bool es_separador(char c) { return c == '_' || c == '-'; }
+
+// `nom` cut to at most `max` characters, at a separator when one leaves a word of three or more
+// before it (PROFESSIONS_PARTS: PROFESSIONS, not PROFESSIONS_P), else after the max-th.
+std::string llegible(std::string nom, std::size_t max) {
+  if (nom.size() > max) {
+    std::size_t tall = max;
+    while (tall >= 3 && !es_separador(nom[tall])) --tall;
+    nom.resize(tall >= 3 ? tall : max);
+  }
+  while (!nom.empty() && es_separador(nom.back())) nom.pop_back();
+  return nom;
+}
+
+}  // namespace
+
+std::string nom_sortida(std::string_view tija, const std::function<bool(const std::string&)>& ocupat) {
   const std::string text = cp850::valid_utf8(tija) ? std::string(tija) : cp850::to_utf8(tija);
   static constexpr const char* kBase[] = {
       // U+00C0 to U+00FF: the letter without its mark, or 0 for none.
@@ -405,7 +438,7 @@ std::string nom_sortida(std::string_view tija) {
       "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
       "D", "N", "O", "O", "O", "O", "O",  0,   "O", "U", "U", "U", "U", "Y", "TH", "Y"};
   std::string nom;
-  for (std::size_t i = 0; i < text.size() && nom.size() < 13;) {
+  for (std::size_t i = 0; i < text.size() && nom.size() < 64;) {
     const char32_t cp = cp850::decode_utf8(text, i);
     if (cp >= 'a' && cp <= 'z') {
       nom += static_cast<char>(cp - 32);
@@ -415,14 +448,20 @@ std::string nom_sortida(std::string_view tija) {
       nom += kBase[cp - 0xC0];
     } else if (cp == 0x013F || cp == 0x0140) {
       nom += 'L';
-    } else if (cp != 0xB7) {
+    } else if (cp != 0xB7 && !nom.empty() && !es_separador(nom.back())) {
       nom += '_';
     }
   }
-  if (nom.size() > 13) nom.resize(13);
-  while (!nom.empty() && (nom.back() == '_' || nom.back() == '-')) nom.pop_back();
-  if (nom.empty()) nom = "TEMA";
-  return nom + ".TVK";
+  while (!nom.empty() && es_separador(nom.front())) nom.erase(0, 1);
+  if (llegible(nom, kNomTema).empty()) nom = "TEMA";
+  const std::string primer = llegible(nom, kNomTema) + ".TVK";
+  if (!ocupat || !ocupat(primer)) return primer;
+  for (int k = 2; k < 1000; ++k) {
+    const std::string xifres = std::to_string(k);
+    const std::string altre = llegible(nom, kNomTema - xifres.size()) + xifres + ".TVK";
+    if (!ocupat(altre)) return altre;
+  }
+  return primer;
 }
 
 Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_view tija) {

@@ -188,6 +188,23 @@ constexpr Frase kFrases[] = {
      "se ha quitado {1} (no tiene forma en la página de códigos 850) de \"{2}\""},
     {"import-replaced", "{1} written as {2} in \"{3}\"", "{1} escrit com a {2} a \"{3}\"",
      "{1} escrito como {2} en \"{3}\""},
+    {"import-list-no-tab",
+     "{1} lines of the list have no tab, so no clue: each is taken whole as an answer (the first: \"{2}\"); "
+     "write the clue after a tab, or start a comment with #",
+     "{1} línies de la llista no tenen tabulador, i per tant cap pista: cadascuna es pren sencera com a "
+     "resposta (la primera: \"{2}\"); escriviu la pista després d'un tabulador, o comenceu un comentari "
+     "amb #",
+     "{1} líneas de la lista no tienen tabulador, y por tanto ninguna pista: cada una se toma entera como "
+     "respuesta (la primera: \"{2}\"); escriba la pista tras un tabulador, o empiece un comentario con #"},
+    {"import-name-digit", "the chooser already shows another theme of the folder as {1}: written as {2}",
+     "el selector ja mostra un altre tema de la carpeta com a {1}: s'escriu com a {2}",
+     "el selector ya muestra otro tema de la carpeta como {1}: se escribe como {2}"},
+    {"use-import-kvtml", "a KVTML vocabulary, not a theme file: quilm-theme import makes a theme file of it",
+     "un vocabulari KVTML, no un fitxer de tema: quilm-theme import en fa un fitxer de tema",
+     "un vocabulario KVTML, no un fichero de tema: quilm-theme import hace de él un fichero de tema"},
+    {"use-import-list", "a word list, not a theme file: quilm-theme import makes a theme file of it",
+     "una llista de paraules, no un fitxer de tema: quilm-theme import en fa un fitxer de tema",
+     "una lista de palabras, no un fichero de tema: quilm-theme import hace de él un fichero de tema"},
     {"import-description-cut", "description cut to {1} characters: \"{2}\"",
      "descripció tallada a {1} caràcters: \"{2}\"", "descripción cortada a {1} caracteres: \"{2}\""},
     {"import-description-stem", "no title: the description is the file name \"{1}\"",

@@ -246,6 +246,21 @@ void revisar_carpeta(const fs::path& fitxer, std::vector<Troballa>& t) {
                  {std::to_string(n)}});
 }
 
+// A KVTML file by its name or its first characters ("<?xml", "<kvtml"), in any encoding the
+// import reads.
+bool es_kvtml(const fs::path& fitxer, std::string_view b) {
+  std::string ext = fitxer.extension().string();
+  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  if (ext == ".kvtml") return true;
+  const std::string utf16 = es_utf16(b) ? utf16_a_utf8(b.substr(0, 1024)) : "";
+  if (es_utf16(b)) b = utf16;
+  if (b.substr(0, 3) == "\xEF\xBB\xBF") b.remove_prefix(3);
+  const std::size_t p = b.find_first_not_of(" \t\r\n");
+  if (p == std::string_view::npos) return false;
+  b.remove_prefix(p);
+  return b.starts_with("<?xml") || b.starts_with("<kvtml");
+}
+
 }  // namespace
 
 std::string nom_selector(const std::string& fitxer) { return nom_al_selector(fitxer); }
@@ -300,6 +315,11 @@ std::vector<Troballa> revisar(const fs::path& fitxer) {
   std::string bytes;
   Troballa error;
   if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return {error};
+  // What import takes is not checked as a theme: its lines would be read as answers.
+  std::string ext = fitxer.extension().string();
+  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  if (es_kvtml(fitxer, bytes)) return {{0, Gravetat::error, "use-import-kvtml", {}}};
+  if (ext == ".txt") return {{0, Gravetat::error, "use-import-list", {}}};
   std::vector<Troballa> t = revisar_text(bytes);
   revisar_carpeta(fitxer, t);
   return t;
