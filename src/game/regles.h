@@ -21,6 +21,10 @@ std::string nom_cp850(std::string_view nom);
 // kNomTema, a to z in capitals.
 std::string nom_al_selector(std::string_view fitxer);
 
+// What is read of a theme file at most: its first 16 MiB (the bytes after them are not read, as
+// after a Ctrl-Z). No real theme comes near; a line or a file of any length costs no more.
+inline constexpr std::size_t kMidaTema = std::size_t{16} << 20;
+
 // --- Lines ------------------------------------------------------------------------------------
 // Reading limits of the three kinds of line, and what the cleaning keeps of each.
 inline constexpr int kLimitTitol = 198, kTitolMax = 80;

@@ -1,5 +1,6 @@
 // The theme files: the list of the current directory, its sort, the answer counts, the reading of
 // description lines and the random draw of an answer and its clue.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -50,16 +51,17 @@ std::size_t tall_utf8(std::string_view b) {
   return b.size();
 }
 
-// A theme file, read as a stream of code page 850 characters ended by its first Ctrl-Z: a file
-// of any length is read in pieces of kTros bytes. Whether it is UTF-8 is settled over the whole
-// file before the first character is given (cp850::file_is_utf8's rule).
+// A theme file, read as a stream of code page 850 characters ended by its first Ctrl-Z or its
+// first kMidaTema bytes (regles.h), in pieces of kTros bytes. Whether it is UTF-8 is settled over
+// what is read of it before the first character is given (cp850::file_is_utf8's rule).
 constexpr std::size_t kTros = 1 << 16;
 
 struct Text {
   std::FILE* f = nullptr;
   bool utf8 = false;
-  bool fi = false;   // the file's end or its Ctrl-Z has been read
-  std::string tros;  // the characters of the piece being given
+  bool fi = false;          // the file's end, its Ctrl-Z or its bound has been read
+  std::size_t llegits = 0;  // bytes read of the file
+  std::string tros;         // the characters of the piece being given
   std::size_t pos = 0;
   std::string resta;  // bytes of a UTF-8 sequence that the piece's end cut
   Text() = default;
@@ -74,12 +76,14 @@ struct Text {
 bool llegir_tros(Text& t, std::string& b) {
   b.clear();
   if (t.fi) return true;
-  b.resize(kTros);
-  b.resize(std::fread(b.data(), 1, kTros, t.f));
+  const std::size_t vull = std::min(kTros, kMidaTema - t.llegits);
+  b.resize(vull);
+  b.resize(std::fread(b.data(), 1, vull, t.f));
   if (std::ferror(t.f)) return false;
+  t.llegits += b.size();
   const auto z = b.find('\x1A');
   if (z != std::string::npos) b.resize(z);
-  if (z != std::string::npos || b.size() < kTros) t.fi = true;
+  if (z != std::string::npos || b.size() < vull || t.llegits >= kMidaTema) t.fi = true;
   return true;
 }
 
@@ -87,7 +91,7 @@ bool llegir_tros(Text& t, std::string& b) {
 // piece. False on a read error.
 bool decidir_utf8(Text& t) {
   std::string b, tros;
-  bool primer = true, alt = false, dolent = false;
+  bool primer = true, alt = false, nostre = true;
   do {
     if (!llegir_tros(t, b)) return false;
     tros = t.resta + b;
@@ -99,27 +103,22 @@ bool decidir_utf8(Text& t) {
       break;
     }
     primer = false;
-    if (!dolent) {
-      // A piece of ASCII alone says nothing; one with high bytes must be UTF-8 that code page 850
-      // can show.
-      bool alts = false;
-      for (const char c : tros) alts = alts || static_cast<unsigned char>(c) >= 0x80;
-      if (alts) {
-        alt = true;
-        // (A byte-order mark inside the file is U+FEFF, which code page 850 lacks.)
-        dolent = tros.compare(0, 3, "\xEF\xBB\xBF") == 0 || !cp850::file_is_utf8(tros);
-      }
-    }
+    // (A byte-order mark further on is U+FEFF, which is not of our alphabet.)
+    if (nostre) nostre = cp850::utf8_of_our_alphabet(tros, alt);
   } while (!t.fi && !b.empty());
-  if (!t.utf8) t.utf8 = alt && !dolent;
+  if (!t.utf8) t.utf8 = alt && nostre;
   std::rewind(t.f);
   t.fi = false;
+  t.llegits = 0;
   t.resta.clear();
   t.tros.clear();
   t.pos = 0;
   if (t.utf8) {  // a byte-order mark is no character
     char bom[3];
-    if (std::fread(bom, 1, 3, t.f) != 3 || std::memcmp(bom, "\xEF\xBB\xBF", 3) != 0) std::rewind(t.f);
+    if (std::fread(bom, 1, 3, t.f) != 3 || std::memcmp(bom, "\xEF\xBB\xBF", 3) != 0)
+      std::rewind(t.f);
+    else
+      t.llegits = 3;
   }
   return true;
 }

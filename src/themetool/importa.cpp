@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -49,42 +50,6 @@ bool es_invisible(char32_t cp) {
   return (cp >= 0x200B && cp <= 0x200D) || cp == 0x2060 || cp == 0xFEFF || cp == 0xAD;
 }
 
-// Characters that code page 850 lacks but writes well enough another way.
-const char* substitut(char32_t cp) {
-  switch (cp) {
-    case 0x2018:
-    case 0x2019:
-    case 0x201A:
-    case 0x201B:
-    case 0x2032:
-      return "'";
-    case 0x201C:
-    case 0x201D:
-    case 0x201E:
-    case 0x201F:
-    case 0x2033:
-      return "\"";
-    case 0x2010:
-    case 0x2011:
-    case 0x2012:
-    case 0x2013:
-    case 0x2014:
-    case 0x2015:
-    case 0x2212:
-      return "-";
-    case 0x2026:
-      return "...";
-    case 0x20AC:
-      return "EUR";
-    case 0x0140:
-      return "l\xC2\xB7";  // the Catalan ela geminada as l and a middle dot
-    case 0x013F:
-      return "L\xC2\xB7";
-    default:
-      return nullptr;
-  }
-}
-
 char32_t majuscula(char32_t cp) {
   if (cp >= 'a' && cp <= 'z') return cp - 32;
   if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7 && cp850::from_unicode(cp - 32) >= 0) return cp - 32;
@@ -115,8 +80,8 @@ std::string convertir(std::string_view utf8, bool majuscules, Canvis& canvis) {
     std::string tros;
     if (const int b = cp == 0xFFFFFFFF ? -1 : cp850::from_unicode(cp); b >= 0) {
       tros = static_cast<char>(b);
-    } else if (const char* s = substitut(cp)) {
-      tros = cp850::from_utf8(s);
+    } else if (const char* s = cp == 0xFFFFFFFF ? nullptr : cp850::plain_form(cp)) {
+      tros = s;
       canvis.substituts.emplace(cp, std::string(utf8));
     } else {
       canvis.perduts.emplace(cp, std::string(utf8));
@@ -284,15 +249,22 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
   const std::string text = a_utf8(bytes, "list", informe);
   std::vector<Entrada> r;
   int n = 0, de_mes = 0;
+  int sense_tab = 0, primera_sense_tab = 0;
+  std::string text_sense_tab;
   per_tros(text, '\n', [&](std::string_view linia) {
     ++n;
     if (!linia.empty() && linia.back() == '\r') linia.remove_suffix(1);
     if (linia.find_first_not_of(" \t\r") == std::string_view::npos) return true;
+    if (linia.front() == '#') return true;  // a comment
     if (static_cast<int>(r.size()) == kEntradesMax) {
       ++de_mes;
       return true;
     }
     const std::size_t tab = linia.find('\t');
+    if (tab == std::string_view::npos && sense_tab++ == 0) {
+      primera_sense_tab = n;
+      text_sense_tab = linia.substr(0, 200);
+    }
     Entrada e;
     e.linia = n;
     e.lloc = std::to_string(n);
@@ -301,6 +273,13 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
     r.push_back(std::move(e));
     return true;
   });
+  // A line without a tab is an answer without a clue; a clue written after another mark (a
+  // semicolon, spaces) would become part of the answer, so it is said.
+  if (sense_tab)
+    informe.push_back({primera_sense_tab,
+                       Gravetat::avis,
+                       "import-list-no-tab",
+                       {std::to_string(sense_tab), std::string(text_sense_tab)}});
   if (de_mes)
     informe.push_back(
         {0, Gravetat::avis, "import-skip-many", {std::to_string(de_mes), std::to_string(kEntradesMax)}});
@@ -416,7 +395,8 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   for (const auto& [cp, on] : canvis.perduts)
     r.informe.push_back({0, Gravetat::avis, "import-dropped", {nom_caracter(cp), on}});
   for (const auto& [cp, on] : canvis.substituts)
-    r.informe.push_back({0, Gravetat::nota, "import-replaced", {nom_caracter(cp), substitut(cp), on}});
+    r.informe.push_back(
+        {0, Gravetat::avis, "import-replaced", {nom_caracter(cp), u8(cp850::plain_form(cp)), on}});
   if (r.respostes == 0) {
     r.informe.push_back({0, Gravetat::error, "import-nothing", {}});
     return r;
@@ -431,7 +411,25 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   return r;
 }
 
-std::string nom_sortida(std::string_view tija) {
+namespace {
+
+bool es_separador(char c) { return c == '_' || c == '-'; }
+
+// `nom` cut to at most `max` characters, at a separator when one leaves a word of three or more
+// before it (PROFESSIONS_PARTS: PROFESSIONS, not PROFESSIONS_P), else after the max-th.
+std::string llegible(std::string nom, std::size_t max) {
+  if (nom.size() > max) {
+    std::size_t tall = max;
+    while (tall >= 3 && !es_separador(nom[tall])) --tall;
+    nom.resize(tall >= 3 ? tall : max);
+  }
+  while (!nom.empty() && es_separador(nom.back())) nom.pop_back();
+  return nom;
+}
+
+}  // namespace
+
+std::string nom_sortida(std::string_view tija, const std::function<bool(const std::string&)>& ocupat) {
   const std::string text = cp850::valid_utf8(tija) ? std::string(tija) : cp850::to_utf8(tija);
   static constexpr const char* kBase[] = {
       // U+00C0 to U+00FF: the letter without its mark, or 0 for none.
@@ -440,7 +438,7 @@ std::string nom_sortida(std::string_view tija) {
       "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
       "D", "N", "O", "O", "O", "O", "O",  0,   "O", "U", "U", "U", "U", "Y", "TH", "Y"};
   std::string nom;
-  for (std::size_t i = 0; i < text.size() && nom.size() < 13;) {
+  for (std::size_t i = 0; i < text.size() && nom.size() < 64;) {
     const char32_t cp = cp850::decode_utf8(text, i);
     if (cp >= 'a' && cp <= 'z') {
       nom += static_cast<char>(cp - 32);
@@ -450,14 +448,20 @@ std::string nom_sortida(std::string_view tija) {
       nom += kBase[cp - 0xC0];
     } else if (cp == 0x013F || cp == 0x0140) {
       nom += 'L';
-    } else if (cp != 0xB7) {
+    } else if (cp != 0xB7 && !nom.empty() && !es_separador(nom.back())) {
       nom += '_';
     }
   }
-  if (nom.size() > 13) nom.resize(13);
-  while (!nom.empty() && (nom.back() == '_' || nom.back() == '-')) nom.pop_back();
-  if (nom.empty()) nom = "TEMA";
-  return nom + ".TVK";
+  while (!nom.empty() && es_separador(nom.front())) nom.erase(0, 1);
+  if (llegible(nom, kNomTema).empty()) nom = "TEMA";
+  const std::string primer = llegible(nom, kNomTema) + ".TVK";
+  if (!ocupat || !ocupat(primer)) return primer;
+  for (int k = 2; k < 1000; ++k) {
+    const std::string xifres = std::to_string(k);
+    const std::string altre = llegible(nom, kNomTema - xifres.size()) + xifres + ".TVK";
+    if (!ocupat(altre)) return altre;
+  }
+  return primer;
 }
 
 Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_view tija) {

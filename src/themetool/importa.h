@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@
 
 namespace tema {
 
-inline constexpr std::size_t kMidaMaxima = 16u << 20;  // bytes of an input read at most
+inline constexpr std::size_t kMidaMaxima = kMidaTema;  // bytes of an input read at most: the game's bound
 inline constexpr int kEntradesMax = 10000;             // entries kept from one input
 inline constexpr std::size_t kLlenguesMax = 100;       // languages, and translations of an entry
 
@@ -84,8 +85,11 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
 Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_view tija);
 
 // The output file name for an input's stem: ASCII capitals, digits, "_" and "-", at most 13
-// characters (what the chooser shows), and ".TVK".
-std::string nom_sortida(std::string_view tija);
+// characters (what the chooser shows, nom_al_selector), cut where a word ends when one can be
+// ("professions_parts": PROFESSIONS), and ".TVK". When `ocupat` refuses it (the chooser would
+// show another theme of the folder under the same name), the first of NAME2, NAME3 ... that it
+// takes, the digits within the 13.
+std::string nom_sortida(std::string_view tija, const std::function<bool(const std::string&)>& ocupat = {});
 
 // The browser's hand-over of a parsed KVTML file, one record a line of fields split by \x1F,
 // records split by \x1E: "T title", "L id locale", "E id" (a new entry), "X id text comment".

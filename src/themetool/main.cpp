@@ -29,14 +29,16 @@ constexpr const char* kAjuda =
     "check   says, for each theme file (.TVK), what the game will make of it, line by line: the\n"
     "        encoding it is read in, lines the game cuts, answers it upper-cases, words longer\n"
     "        than a line of the board, characters no key guesses, clues in two lines or in the\n"
-    "        small font, the name the chooser shows. Exit status 0 when the game reads every\n"
-    "        pair as written, 1 when something is cut or lost, 2 when a file cannot be read.\n"
+    "        small font, the name the chooser shows. Exit status 0 when nothing is cut or lost,\n"
+    "        1 when something is, 2 when a file cannot be read or is a vocabulary or a word\n"
+    "        list (which import takes).\n"
     "import  writes a theme file for each input, in code page 850 with CR LF line ends: from a\n"
     "        KVTML vocabulary (.kvtml: the title is the description, each entry's text the\n"
     "        answer, its comment the clue), from a word list (one answer a line, a clue after a\n"
-    "        tab) or from a UTF-8 theme file; it reports what it changed. Exit status 0 when\n"
-    "        everything went in without loss, 1 when something was changed, dropped or kept,\n"
-    "        2 when an input cannot be read or the theme cannot be written.\n"
+    "        tab; a line starting with # is a comment) or from a UTF-8 theme file; it reports\n"
+    "        what it changed. Exit status 0 when everything went in unchanged, 1 when\n"
+    "        something was changed, dropped or kept, 2 when an input cannot be read or the\n"
+    "        theme cannot be written.\n"
     "\n"
     "  -o DIR       the folder to write to (default: the current one)\n"
     "  --force      replace a theme file that already exists (never done without it)\n"
@@ -228,7 +230,26 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   }
   inf.insert(inf.end(), res.informe.begin(), res.informe.end());
   if (res.tvk.empty()) return r;
-  const fs::path sortida = o.carpeta / nom_sortida(tija);
+  // A name that the chooser would show for another theme of the folder, or for one written in
+  // this run, takes a digit; the same file name stays itself (it is kept, or replaced by --force).
+  const auto ocupat = [&](const std::string& nom) {
+    const std::string vist = nom_al_selector(nom);
+    for (const auto& e : escrits)
+      if (nom_al_selector(e) == vist) return true;
+    std::error_code e2;
+    for (fs::directory_iterator it(o.carpeta, e2), fi; !e2 && it != fi; it.increment(e2)) {
+      const std::string altre = it->path().filename().string();
+      std::error_code e3;
+      if (altre != nom && es_nom_de_tema(altre) && fs::is_regular_file(it->path(), e3) &&
+          nom_al_selector(altre) == vist)
+        return true;
+    }
+    return false;
+  };
+  const std::string nom = nom_sortida(tija, ocupat);
+  if (nom != nom_sortida(tija))
+    inf.push_back({0, Gravetat::nota, "import-name-digit", {nom_al_selector(nom_sortida(tija)), nom}});
+  const fs::path sortida = o.carpeta / nom;
   r.sortida = sortida.string();
   const auto ja_hi_es = [&] {
     inf.push_back({0, Gravetat::avis, "import-exists", {nom_visible(r.sortida)}});

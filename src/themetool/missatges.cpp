@@ -22,8 +22,9 @@ struct Frase {
 constexpr Frase kFrases[] = {
     // --- Reading the file -----------------------------------------------------------------
     {"unreadable", "cannot be read: {1}", "no es pot llegir: {1}", "no se puede leer: {1}"},
-    {"too-big", "larger than {1} MiB: not a theme file", "més gran de {1} MiB: no és un fitxer de tema",
-     "mayor de {1} MiB: no es un fichero de tema"},
+    {"too-big", "larger than {1} MiB: not a theme file (the game reads no further than its first {1} MiB)",
+     "més gran de {1} MiB: no és un fitxer de tema (el joc no en llegeix més enllà dels primers {1} MiB)",
+     "mayor de {1} MiB: no es un fichero de tema (el juego no lee más allá de sus primeros {1} MiB)"},
     {"encoding-utf16",
      "UTF-16 (byte-order mark {1}), which the game does not read: it takes the bytes as code page 850, "
      "a NUL in every character; quilm-theme import makes a theme file of it",
@@ -34,12 +35,13 @@ constexpr Frase kFrases[] = {
     {"encoding-bom", "read as UTF-8: the file starts with the byte-order mark",
      "llegit com a UTF-8: el fitxer comença amb la marca d'ordre de bytes",
      "leído como UTF-8: el fichero empieza con la marca de orden de bytes"},
-    {"encoding-utf8", "read as UTF-8: valid UTF-8 throughout, and every character has a code page 850 form",
-     "llegit com a UTF-8: és UTF-8 vàlid de cap a cap i tots els caràcters tenen forma a la pàgina de codis "
-     "850",
-     "leído como UTF-8: es UTF-8 válido de principio a fin y todos los caracteres tienen forma en la página "
-     "de "
-     "códigos 850"},
+    {"encoding-utf8",
+     "read as UTF-8: valid UTF-8 throughout, and every character is of the game's alphabet (Latin "
+     "letters and their accents, punctuation)",
+     "llegit com a UTF-8: és UTF-8 vàlid de cap a cap i tots els caràcters són de l'alfabet del joc "
+     "(lletres llatines i els seus accents, puntuació)",
+     "leído como UTF-8: es UTF-8 válido de principio a fin y todos los caracteres son del alfabeto del "
+     "juego (letras latinas y sus acentos, puntuación)"},
     {"encoding-ascii", "read as code page 850: plain ASCII, the same in UTF-8",
      "llegit com a pàgina de codis 850: només ASCII, igual que en UTF-8",
      "leído como página de códigos 850: solo ASCII, igual que en UTF-8"},
@@ -47,18 +49,19 @@ constexpr Frase kFrases[] = {
      "llegit com a pàgina de codis 850: els bytes de la línia {1} no són UTF-8 vàlid",
      "leído como página de códigos 850: los bytes de la línea {1} no son UTF-8 válido"},
     {"encoding-cp850-nocp",
-     "read as code page 850: valid UTF-8, but {1} (line {2}) has no code page 850 form, so the bytes are "
-     "taken as "
-     "they stand",
-     "llegit com a pàgina de codis 850: és UTF-8 vàlid, però {1} (línia {2}) no té forma a la pàgina de "
-     "codis "
-     "850, i els bytes es prenen tal com són",
-     "leído como página de códigos 850: es UTF-8 válido, pero {1} (línea {2}) no tiene forma en la página de "
-     "códigos 850, y los bytes se toman tal cual"},
+     "read as code page 850: valid UTF-8, but {1} (line {2}) is not of the game's alphabet (Latin letters "
+     "and their accents, punctuation), so the bytes are taken as they stand",
+     "llegit com a pàgina de codis 850: és UTF-8 vàlid, però {1} (línia {2}) no és de l'alfabet del joc "
+     "(lletres llatines i els seus accents, puntuació), i els bytes es prenen tal com són",
+     "leído como página de códigos 850: es UTF-8 válido, pero {1} (línea {2}) no es del alfabeto del juego "
+     "(letras latinas y sus acentos, puntuación), y los bytes se toman tal cual"},
     {"encoding", "read as {1}", "llegit com a {1}", "leído como {1}"},
     {"utf8-lost", "{1} has no code page 850 form: the game shows \"?\"",
      "{1} no té forma a la pàgina de codis 850: el joc hi mostra \"?\"",
      "{1} no tiene forma en la página de códigos 850: el juego muestra \"?\""},
+    {"utf8-plain", "{1} has no code page 850 form: the game writes it as {2}",
+     "{1} no té forma a la pàgina de codis 850: el joc l'escriu com a {2}",
+     "{1} no tiene forma en la página de códigos 850: el juego lo escribe como {2}"},
     {"ctrl-z", "Ctrl-Z ends the file here: the {1} bytes after it are not read",
      "Ctrl-Z acaba el fitxer aquí: els {1} bytes de després no es llegeixen",
      "Ctrl-Z termina el fichero aquí: los {1} bytes siguientes no se leen"},
@@ -185,6 +188,23 @@ constexpr Frase kFrases[] = {
      "se ha quitado {1} (no tiene forma en la página de códigos 850) de \"{2}\""},
     {"import-replaced", "{1} written as {2} in \"{3}\"", "{1} escrit com a {2} a \"{3}\"",
      "{1} escrito como {2} en \"{3}\""},
+    {"import-list-no-tab",
+     "{1} lines of the list have no tab, so no clue: each is taken whole as an answer (the first: \"{2}\"); "
+     "write the clue after a tab, or start a comment with #",
+     "{1} línies de la llista no tenen tabulador, i per tant cap pista: cadascuna es pren sencera com a "
+     "resposta (la primera: \"{2}\"); escriviu la pista després d'un tabulador, o comenceu un comentari "
+     "amb #",
+     "{1} líneas de la lista no tienen tabulador, y por tanto ninguna pista: cada una se toma entera como "
+     "respuesta (la primera: \"{2}\"); escriba la pista tras un tabulador, o empiece un comentario con #"},
+    {"import-name-digit", "the chooser already shows another theme of the folder as {1}: written as {2}",
+     "el selector ja mostra un altre tema de la carpeta com a {1}: s'escriu com a {2}",
+     "el selector ya muestra otro tema de la carpeta como {1}: se escribe como {2}"},
+    {"use-import-kvtml", "a KVTML vocabulary, not a theme file: quilm-theme import makes a theme file of it",
+     "un vocabulari KVTML, no un fitxer de tema: quilm-theme import en fa un fitxer de tema",
+     "un vocabulario KVTML, no un fichero de tema: quilm-theme import hace de él un fichero de tema"},
+    {"use-import-list", "a word list, not a theme file: quilm-theme import makes a theme file of it",
+     "una llista de paraules, no un fitxer de tema: quilm-theme import en fa un fitxer de tema",
+     "una lista de palabras, no un fichero de tema: quilm-theme import hace de él un fichero de tema"},
     {"import-description-cut", "description cut to {1} characters: \"{2}\"",
      "descripció tallada a {1} caràcters: \"{2}\"", "descripción cortada a {1} caracteres: \"{2}\""},
     {"import-description-stem", "no title: the description is the file name \"{1}\"",

@@ -175,7 +175,11 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
       std::string nom(cos.substr(a, i - a));
       if (cp == 0xFFFFFFFF) nom = "\xEF\xBF\xBD";
       for (; vist < a; ++vist) lin += cos[vist] == '\n';
-      if (dits.insert(nom).second && dits.size() <= kTroballesMax)
+      if (!dits.insert(nom).second || dits.size() > kTroballesMax) continue;
+      // A character written in its plain form loses nothing a player needs; one shown as "?" does.
+      if (const char* pla = cp == 0xFFFFFFFF ? nullptr : cp850::plain_form(cp))
+        t.push_back({lin, Gravetat::nota, "utf8-plain", {nom, u8(pla)}});
+      else
         t.push_back({lin, Gravetat::avis, "utf8-lost", {nom}});
     }
     return cp850::from_utf8(cos);
@@ -192,7 +196,7 @@ std::string codificacio(std::string_view b, std::vector<Troballa>& t) {
         t.push_back({0, Gravetat::nota, "encoding-cp850-invalid", {std::to_string(linia_de(b, a))}});
         break;
       }
-      if (cp850::from_unicode(cp) < 0) {
+      if (!cp850::of_our_alphabet(cp)) {
         t.push_back({0,
                      Gravetat::nota,
                      "encoding-cp850-nocp",
@@ -240,6 +244,21 @@ void revisar_carpeta(const fs::path& fitxer, std::vector<Troballa>& t) {
                  llistat ? Gravetat::nota : Gravetat::avis,
                  llistat ? "too-many-listed" : "too-many",
                  {std::to_string(n)}});
+}
+
+// A KVTML file by its name or its first characters ("<?xml", "<kvtml"), in any encoding the
+// import reads.
+bool es_kvtml(const fs::path& fitxer, std::string_view b) {
+  std::string ext = fitxer.extension().string();
+  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  if (ext == ".kvtml") return true;
+  const std::string utf16 = es_utf16(b) ? utf16_a_utf8(b.substr(0, 1024)) : "";
+  if (es_utf16(b)) b = utf16;
+  if (b.substr(0, 3) == "\xEF\xBB\xBF") b.remove_prefix(3);
+  const std::size_t p = b.find_first_not_of(" \t\r\n");
+  if (p == std::string_view::npos) return false;
+  b.remove_prefix(p);
+  return b.starts_with("<?xml") || b.starts_with("<kvtml");
 }
 
 }  // namespace
@@ -296,6 +315,11 @@ std::vector<Troballa> revisar(const fs::path& fitxer) {
   std::string bytes;
   Troballa error;
   if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return {error};
+  // What import takes is not checked as a theme: its lines would be read as answers.
+  std::string ext = fitxer.extension().string();
+  for (char& c : ext) c = static_cast<char>(c | 0x20);
+  if (es_kvtml(fitxer, bytes)) return {{0, Gravetat::error, "use-import-kvtml", {}}};
+  if (ext == ".txt") return {{0, Gravetat::error, "use-import-list", {}}};
   std::vector<Troballa> t = revisar_text(bytes);
   revisar_carpeta(fitxer, t);
   return t;

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/support.h"
@@ -49,7 +51,7 @@ TEST(Import, KvtmlBecomesThisThemeFileAndChecksClean) {
            "note: answers without a clue: 1",
            "warning: \xF0\x9F\x90\xB7 (U+1F437) dropped (no code page 850 form) from \"Fa oinc "
            "\xF0\x9F\x90\xB7\"",
-           "note: \xE2\x80\x99 (U+2019) written as ' in",
+           "warning: \xE2\x80\x99 (U+2019) written as ' in",
            "note: wrote out/GRANJA.TVK: 6 answers, description \"La granja\"",
        })
     EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
@@ -205,18 +207,138 @@ TEST(Import, BytesThatWouldPassForUtf8AreWrittenAsUtf8) {
   EXPECT_EQ(theme_tool::find(t, "shown")->args[0], "\xE2\x94\x9C \xC2\xAE");
 }
 
+// Output names are what the chooser shows: 13 characters, cut where a word ends, and a digit
+// when another theme of the folder already shows as the same.
 TEST(Import, OutputNames) {
   const std::pair<const char*, const char*> casos[] = {
       {"animals", "ANIMALS.TVK"},
-      {"capitalsdelm\xC3\xB3n_sec", "CAPITALSDELMO.TVK"},
+      {"capitalsdelm\xC3\xB3n_sec", "CAPITALSDELMO.TVK"},  // no word end within 13
       {"prov\xC3\xADncies", "PROVINCIES.TVK"},
       {"Ni\xC3\xB1os y ni\xC3\xB1"
        "as",
        "NINOS_Y_NINAS.TVK"},
       {"col\xC2\xB7legi", "COLLEGI.TVK"},
       {"___", "TEMA.TVK"},
+      {"professions_parts", "PROFESSIONS.TVK"},
+      {"ordinadors_programari", "ORDINADORS.TVK"},
+      {"el bosc encantat", "EL_BOSC.TVK"},
+      {"a_capitalsdelmon", "A_CAPITALSDEL.TVK"},  // a cut at "A" would say nothing
+      {"fruita  (2024)", "FRUITA_2024.TVK"},
+      {"animalsdelmon_", "ANIMALSDELMON.TVK"},
   };
-  for (const auto& [tija, nom] : casos) EXPECT_EQ(tema::nom_sortida(tija), nom) << tija;
+  for (const auto& [tija, nom] : casos) {
+    const std::string n = tema::nom_sortida(tija);
+    EXPECT_EQ(n, nom) << tija;
+    EXPECT_EQ(nom_al_selector(n) + ".TVK", n) << "the chooser shows it whole";
+  }
+  // Taken chooser names: the first free NAME2, NAME3 ..., the digits within the 13.
+  const auto ocupats = [](std::set<std::string> v) {
+    return [v](const std::string& nom) { return v.count(nom_al_selector(nom)) > 0; };
+  };
+  EXPECT_EQ(tema::nom_sortida("professions_eines", ocupats({"PROFESSIONS"})), "PROFESSIONS2.TVK");
+  EXPECT_EQ(tema::nom_sortida("professions", ocupats({"PROFESSIONS", "PROFESSIONS2"})), "PROFESSIONS3.TVK");
+  EXPECT_EQ(tema::nom_sortida("Ni\xC3\xB1os y ni\xC3\xB1"
+                              "as",
+                              ocupats({"NINOS_Y_NINAS"})),
+            "NINOS_Y2.TVK");
+  EXPECT_EQ(tema::nom_sortida("capitalsdelmon", ocupats({"CAPITALSDELMO"})), "CAPITALSDELM2.TVK");
+  EXPECT_EQ(tema::nom_sortida("gats", ocupats({"GOSSOS"})), "GATS.TVK");
+}
+
+// Two inputs whose names the chooser would show alike, and a theme of the folder that it shows
+// alike under another file name: each import gets a name of its own.
+TEST(Import, ImportedNamesStayDistinctInTheFolder) {
+  testing_support::TempDir dir;
+  fs::create_directory(dir / "out");
+  testing_support::write_file(dir / "out/Professions.tvk", "Meu\r\nA\r\nb\r\n");
+  testing_support::write_file(dir / "professions_parts.txt", "MA\tMeva\n");
+  testing_support::write_file(dir / "professions_eines.txt", "MARTELL\tClaus\n");
+  const auto r = theme_tool::run(dir.path, "import -o out professions_parts.txt professions_eines.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(testing_support::read_file(dir / "out/PROFESSIONS2.TVK"), "professions_parts\r\nMA\r\nMeva\r\n");
+  EXPECT_EQ(testing_support::read_file(dir / "out/PROFESSIONS3.TVK"),
+            "professions_eines\r\nMARTELL\r\nClaus\r\n");
+  EXPECT_EQ(testing_support::read_file(dir / "out/Professions.tvk"), "Meu\r\nA\r\nb\r\n");
+  EXPECT_TRUE(has(r.out,
+                  "the chooser already shows another theme of the folder as PROFESSIONS: written as "
+                  "PROFESSIONS2.TVK"))
+      << r.out;
+  // The same input again is the same file: kept, or replaced by --force, never a third name.
+  const auto s = theme_tool::run(dir.path, "import -o out --force professions_parts.txt");
+  EXPECT_EQ(s.status, 0) << s.out;
+  EXPECT_FALSE(fs::exists(dir / "out/PROFESSIONS4.TVK"));
+}
+
+struct Llista {
+  const char* nom;
+  std::string bytes;
+  std::vector<std::pair<std::string, std::string>> entrades;  // answer and clue, UTF-8
+  int sense_tab;                                              // lines without a tab, 0: no warning
+  int primera;                                                // the first of them
+};
+
+// Word lists: a comment is skipped in silence; a line without a tab is an answer without a clue,
+// and a warning, so that the import is not "without loss".
+TEST(Import, WordListLines) {
+  const std::vector<Llista> casos = {
+      {"tabs", "GAT\tMiola.\nGOS\t\n", {{"GAT", "Miola."}, {"GOS", ""}}, 0, 0},
+      {"comments",
+       "# COMENTARIO\nGAT\tMiola.\n  # no: indented\tx\n",
+       {{"GAT", "Miola."}, {"  # no: indented", "x"}},
+       0,
+       0},
+      {"no_tab",
+       "# Animals\nOVEJA;DA LANA.\nGAT\tMiola.\nGOS\n",
+       {{"OVEJA;DA LANA.", ""}, {"GAT", "Miola."}, {"GOS", ""}},
+       2,
+       2},
+      {"blank_lines_are_no_lines", "\n  \nGAT\tMiola.\n\t\n", {{"GAT", "Miola."}}, 0, 0},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nom);
+    std::vector<tema::Troballa> informe;
+    const auto e = tema::llegir_llista(c.bytes, informe);
+    std::vector<std::pair<std::string, std::string>> llegides;
+    for (const auto& x : e) llegides.emplace_back(x.resposta, x.pista);
+    EXPECT_EQ(llegides, c.entrades);
+    const auto* f = theme_tool::find(informe, "import-list-no-tab");
+    EXPECT_EQ(f != nullptr, c.sense_tab > 0);
+    if (f) {
+      EXPECT_EQ(f->gravetat, tema::Gravetat::avis);
+      EXPECT_EQ(f->linia, c.primera);
+      EXPECT_EQ(f->args[0], std::to_string(c.sense_tab));
+    }
+    const auto r = tema::importar("", e, "t");
+    informe.insert(informe.end(), r.informe.begin(), r.informe.end());
+    EXPECT_EQ(tema::estat(informe), c.sense_tab ? 1 : 0) << theme_tool::codes(informe);
+  }
+}
+
+// check takes theme files only: a KVTML vocabulary or a word list is sent to import, status 2.
+TEST(Import, CheckSendsVocabulariesAndListsToImport) {
+  testing_support::TempDir dir;
+  fs::copy_file(kFixtures / "granja.kvtml", dir / "granja.kvtml");
+  testing_support::write_file(dir / "vocabulari.TVK", "\xEF\xBB\xBF  <?xml version=\"1.0\"?>\n<kvtml/>\n");
+  testing_support::write_file(dir / "nu.TVK", "<kvtml version=\"2.0\">\n</kvtml>\n");
+  testing_support::write_file(dir / "llista.txt", "GAT\tMiola.\n");
+  testing_support::write_file(dir / "ANGLE.TVK", "<b>\nA\nb\n");  // a theme whose description is "<b>"
+  for (const auto& [f, codi] :
+       std::vector<std::pair<std::string, std::string>>{{"granja.kvtml", "use-import-kvtml"},
+                                                        {"vocabulari.TVK", "use-import-kvtml"},
+                                                        {"nu.TVK", "use-import-kvtml"},
+                                                        {"llista.txt", "use-import-list"}}) {
+    const auto t = tema::revisar(dir / f);
+    ASSERT_EQ(t.size(), 1u) << f << theme_tool::codes(t);
+    EXPECT_EQ(t[0].codi, codi) << f;
+    EXPECT_EQ(tema::estat(t), 2) << f;
+  }
+  EXPECT_EQ(theme_tool::find(tema::revisar(dir / "ANGLE.TVK"), "use-import-kvtml"), nullptr);
+  const auto r = theme_tool::run(dir.path, "check granja.kvtml llista.txt");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(
+      has(r.out, "granja.kvtml: error: a KVTML vocabulary, not a theme file: quilm-theme import makes"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, "llista.txt: error: a word list, not a theme file")) << r.out;
 }
 
 }  // namespace

@@ -4,16 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "game/torvik.h"
 #include "platform/dos/cp850.h"
+#include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
+#include "support/support.h"
 #include "theme_tool.h"
+#include "themetool/importa.h"
 #include "themetool/revisa.h"
 
 namespace {
+
+std::filesystem::path fs_fixtures() { return QUILM_FIXTURES; }
 
 struct Cas {
   const char* nom;
@@ -134,6 +141,119 @@ TEST(CheckerAndGame, TheEdgesAreWhereTheGameHasThem) {
   EXPECT_FALSE(es_nom_de_tema(".GATS.TVK"));
   EXPECT_FALSE(es_nom_de_tema("GATS.TVK.part"));
   EXPECT_EQ(nom_al_selector("animalsdelmon1.tvk"), "ANIMALSDELMON");
+}
+
+// --- The encoding: one rule for the game, the checker and the importer --------------------------
+
+struct Codificacio {
+  const char* nom;
+  std::string bytes;       // the theme file
+  bool utf8;               // read as UTF-8
+  const char* codi;        // the checker's finding on the encoding
+  int estat_revisio;       // check's exit status: 1 only when something is lost
+  int estat_importacio;    // import's: 0 only when nothing was changed
+  std::string descripcio;  // what the game makes of the three lines, code page 850
+  std::string resposta;
+  std::string pista;
+};
+
+void PrintTo(const Codificacio& c, std::ostream* os) { *os << c.nom; }
+
+std::vector<Codificacio> codificacions() {
+  return {
+      {"utf8_curly_quotes_and_accents",
+       "Cites \xE2\x80\x9C"
+       "de la m\xC3\xA0\xE2\x80\x9D\nCAF\xC3\x88\nUn \xE2\x80\x98"
+       "caf\xC3\xA8\xE2\x80\x99 \xE2\x80\x94 ben calent\xE2\x80\xA6\n",
+       true, "encoding-utf8", 0, 1, "Cites \"de la m\x85\"", "CAF\xD4", "Un 'caf\x8A' - ben calent..."},
+      {"utf8_euro", "Preus\nCAF\xC3\x88\nVal 1 \xE2\x82\xAC.\n", true, "encoding-utf8", 0, 1, "Preus",
+       "CAF\xD4", "Val 1 EUR."},
+      {"utf8_accents_only", "Can\xC3\xA7ons\nNI\xC3\x91O\nPeque\xC3\xB1o\n", true, "encoding-utf8", 0, 0,
+       "Can\x87ons", "NI\xA5O", "Peque\xA4o"},
+      // A Latin letter without a code page 850 form or a plain one: the game shows "?".
+      {"utf8_letter_lost", "Noms\nDVO\xC5\x98\xC3\x81K\nUn nom.\n", true, "encoding-utf8", 1, 1, "Noms",
+       "DVO?\xB5K", "Un nom."},
+      // ÍÑIGO in code page 850: D6 A5 decodes to a Hebrew accent, not our alphabet.
+      {"inigo_in_code_page_850", testing_support::read_file(fs_fixtures() / "themes/INIGO.TVK"), false,
+       "encoding-cp850-nocp", 0, 0, "Noms", "\xD6\xA5IGO", "Nom basc"},
+      // Valid UTF-8 of Cyrillic (кіт) and of Hebrew (שלום): code page 850 as the bytes stand.
+      {"valid_utf8_of_cyrillic", "Tema\nKOT\n\xD0\xBA\xD1\x96\xD1\x82\n", false, "encoding-cp850-nocp", 0, 0,
+       "Tema", "KOT", "\xD0\xBA\xD1\x96\xD1\x82"},
+      {"valid_utf8_of_hebrew", "Tema\nSHALOM\n\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D\n", false,
+       "encoding-cp850-nocp", 0, 0, "Tema", "SHALOM", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
+  };
+}
+
+class Encoding : public ::testing::TestWithParam<Codificacio> {
+ protected:
+  void SetUp() override {
+    testing_support::fresh_machine();
+    anterior_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_.path);
+  }
+  void TearDown() override { std::filesystem::current_path(anterior_); }
+  testing_support::TempDir dir_;
+  std::filesystem::path anterior_;
+};
+
+TEST_P(Encoding, TheGameTheCheckerAndTheImportReadAlike) {
+  const Codificacio& c = GetParam();
+  EXPECT_EQ(cp850::file_is_utf8(c.bytes), c.utf8);
+
+  // The game.
+  testing_support::write_file(dir_ / "T.TVK", c.bytes);
+  saber_activitat();
+  quants();
+  ASSERT_EQ(max_activitat, 1);
+  ASSERT_EQ(quants_seleccio[0], 1);
+  activitat = 0;
+  dos_srand(1);
+  busca();
+  llegir_titol(0);
+  matar_espais(titol, kTitolMax);
+  EXPECT_EQ(std::string(titol), c.descripcio);
+  EXPECT_EQ(std::string(paraula), c.resposta);
+  EXPECT_EQ(std::string(descrip), c.pista);
+
+  // The checker: the encoding, the description as the game has it, lost only what is lost.
+  const auto t = tema::revisar_text(c.bytes);
+  SCOPED_TRACE(theme_tool::codes(t));
+  EXPECT_NE(theme_tool::find(t, c.codi), nullptr);
+  ASSERT_NE(theme_tool::find(t, "description"), nullptr);
+  EXPECT_EQ(theme_tool::find(t, "description")->args[0], cp850::to_utf8(c.descripcio));
+  EXPECT_EQ(tema::estat(t), c.estat_revisio);
+
+  // The import: the same text, "without loss" only when nothing changed.
+  std::vector<tema::Troballa> informe;
+  std::string desc;
+  const auto e = tema::llegir_tvk(c.bytes, desc, informe);
+  EXPECT_EQ(cp850::from_utf8(desc), c.descripcio);
+  const auto r = tema::importar(desc, e, "t");
+  informe.insert(informe.end(), r.informe.begin(), r.informe.end());
+  EXPECT_EQ(tema::estat(informe), c.estat_importacio) << theme_tool::codes(informe);
+  if (c.estat_importacio == 0) {  // nothing changed: the game reads the same pair from it
+    EXPECT_EQ(r.tvk, c.descripcio + "\r\n" + c.resposta + "\r\n" + c.pista + "\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneRule, Encoding, ::testing::ValuesIn(codificacions()),
+                         [](const auto& info) { return std::string(info.param.nom); });
+
+TEST(OneRule, OurAlphabetAndThePlainForms) {
+  for (const char32_t cp :
+       {U'a', U'\u00E9', U'\u0141', U'\u1EBD', U'\u0301', U'\u201C', U'\u2026', U'\u20AC', U'\u2500'})
+    EXPECT_TRUE(cp850::of_our_alphabet(cp)) << static_cast<unsigned>(cp);
+  for (const char32_t cp :
+       {U'\u0085', U'\u05A5', U'\u041A', U'\u05D0', U'\u0627', U'\u4E00', U'\uFEFF', U'\U0001F437'})
+    EXPECT_FALSE(cp850::of_our_alphabet(cp)) << static_cast<unsigned>(cp);
+  EXPECT_EQ(
+      cp850::from_utf8("\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x93\xE2\x80\x94\xE2\x80\xA6"
+                       "\xE2\x82\xAC\xC5\x80\xE2\x98\x83"),
+      "\"\"''--...EURl\xFA?");
+  // A byte-order mark further on is no byte-order mark: the file is code page 850.
+  EXPECT_FALSE(cp850::file_is_utf8("caf\xC3\xA8\xEF\xBB\xBF"));
+  EXPECT_TRUE(cp850::file_is_utf8("\xEF\xBB\xBF\xD0\x9A"));
+  EXPECT_FALSE(cp850::file_is_utf8("ascii only"));
 }
 
 }  // namespace

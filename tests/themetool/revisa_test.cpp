@@ -49,11 +49,17 @@ std::vector<Cas> casos() {
        Gravetat::nota,
        {"\xD6\xA5", "2"}},
       {"utf8_lost",
-       kBom + "Preus\nEURO\nVal 1 \xE2\x82\xAC.\n",
+       kBom + "Temps\nNEU\nUn ninot \xE2\x98\x83.\n",
        "utf8-lost",
        3,
        Gravetat::avis,
-       {"\xE2\x82\xAC"}},
+       {"\xE2\x98\x83"}},
+      {"utf8_plain",
+       "Preus\nEURO\nVal 1 \xE2\x82\xAC.\n",
+       "utf8-plain",
+       3,
+       Gravetat::nota,
+       {"\xE2\x82\xAC", "EUR"}},
       {"ctrl_z", "Animals\nGAT\nMiola.\n\x1AGOS\nBorda.\n", "ctrl-z", 4, Gravetat::avis, {"11"}},
       {"description_empty", "\nGAT\nMiola.\n", "description-empty", 1, Gravetat::nota, {}},
       {"description_cut",
@@ -196,7 +202,7 @@ TEST(Checker, NamesInTheFolder) {
   const std::string tema = "T\r\nGAT\r\nMiola.\r\n";
   testing_support::write_file(dir / "animalsdelmon1.tvk", tema);
   testing_support::write_file(dir / "ANIMALSDELMON2.TVK", tema);
-  testing_support::write_file(dir / "gats.txt", tema);
+  testing_support::write_file(dir / "gats.bak", tema);
   testing_support::write_file(dir / "ZOO.TVK", tema);
 
   auto t = tema::revisar(dir / "animalsdelmon1.tvk");
@@ -210,7 +216,7 @@ TEST(Checker, NamesInTheFolder) {
   EXPECT_EQ(tema::estat(t), 0) << theme_tool::codes(t);
   EXPECT_EQ(theme_tool::find(t, "too-many-listed"), nullptr);
 
-  t = tema::revisar(dir / "gats.txt");
+  t = tema::revisar(dir / "gats.bak");
   EXPECT_NE(theme_tool::find(t, "not-listed"), nullptr);
   EXPECT_EQ(tema::estat(t), 1);
 
@@ -223,7 +229,7 @@ TEST(Checker, NamesInTheFolder) {
     fora += theme_tool::find(t, "too-many") != nullptr;
   }
   EXPECT_EQ(llistats, 100);
-  EXPECT_EQ(fora, 3);  // 103 themes in all (gats.txt is none)
+  EXPECT_EQ(fora, 3);  // 103 themes in all (gats.bak is none)
 }
 
 TEST(Checker, FilesThatCannotBeRead) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/regles.h"
 #include "game/torvik.h"
 #include "platform/core/machine.h"
 #include "platform/dos/cp850.h"
@@ -183,7 +184,7 @@ TEST_F(Temes, Utf8ReadingLimitsCountCodePage850Characters) {
   const auto s = sorteig(0, 1);
   ASSERT_EQ(s.size(), 1u);
   EXPECT_EQ(s.begin()->first, std::string(80, '\xA5'));
-  EXPECT_EQ(s.begin()->second, "? i ?");
+  EXPECT_EQ(s.begin()->second, "EUR i ?");  // the euro in its plain form; the snowman has none
 }
 
 TEST_F(Temes, ListingTakesOrdinaryTvkFilesSortedAsShown) {
@@ -306,6 +307,29 @@ TEST_F(Temes, LongFilesAreReadWhole) {
   EXPECT_EQ(sorteig(0, 3), (std::set<Parella>{{"RESPOSTA", "pista"}}));
   EXPECT_EQ(quants_seleccio[1], 1000);
   EXPECT_EQ(sorteig(1, 200), (std::set<Parella>{{std::string(40, '\xA5'), "c"}}));
+}
+
+// The reading ends at the file's first 16 MiB, wherever that falls: a pair whose clue ends on the
+// last byte is played, one whose clue starts past it is not, and a line of any length costs no
+// more than the bound. The files are made here, not stored.
+TEST_F(Temes, ReadingEndsAtTheBound) {
+  const auto fitxer = [](std::size_t farciment) {
+    return "D" + std::string(farciment, 'x') + "\nA\nbc\nB\nc\n";  // 1 + farciment + 11 bytes
+  };
+  const std::size_t n = kMidaTema;
+  tema("A.TVK", fitxer(n - 12));                                  // ends on the bound's last byte
+  tema("B.TVK", fitxer(n - 10));                                  // B's clue "c" just inside
+  tema("C.TVK", fitxer(n - 9));                                   // "c" is the first byte past it
+  tema("D.TVK", "D\nA\nb\n" + std::string(n, 'y') + "\nB\nc\n");  // a line that runs past it
+  carregar();
+  ASSERT_EQ(max_activitat, 4);
+  EXPECT_EQ(quants_seleccio[0], 2);
+  EXPECT_EQ(quants_seleccio[1], 2);
+  EXPECT_EQ(quants_seleccio[2], 1);
+  EXPECT_EQ(quants_seleccio[3], 1);
+  EXPECT_EQ(sorteig(1, 12), (std::set<Parella>{{"A", "bc"}, {"B", "c"}}));
+  EXPECT_EQ(sorteig(2, 3), (std::set<Parella>{{"A", "bc"}}));
+  EXPECT_EQ(sorteig(3, 3), (std::set<Parella>{{"A", "b"}}));
 }
 
 // A code page 850 file whose bytes happen to be valid UTF-8 (ÍÑIGO is D6 A5 49 47 4F, where

@@ -77,13 +77,37 @@ std::string printable(std::string_view utf8, bool keep_line_ends = false);
 // True when s is well-formed UTF-8 throughout.
 bool valid_utf8(std::string_view s);
 
-// True when a text file's bytes are to be read as UTF-8: they start with the byte-order mark, or
-// they hold bytes above 127, are valid UTF-8 throughout and every character they decode to has a
-// code page 850 form. Otherwise they are code page 850 as they stand (ÍÑIGO, D6 A5 49 47 4F, is
-// valid UTF-8 by chance, but decodes to a character code page 850 lacks).
+// A character of our alphabet: ASCII; the letters of the Latin script and their accents (Latin-1,
+// Latin Extended-A and -B and Additional, the spacing and the combining accents); general
+// punctuation (typographic quotes, dashes, the ellipsis); the currency signs (the euro); and
+// whatever else code page 850 can show. Not the C1 controls, nor the byte-order mark.
+constexpr bool of_our_alphabet(char32_t cp) {
+  if (cp < 0x80) return true;
+  if ((cp >= 0xA0 && cp <= 0x24F) || (cp >= 0x2B0 && cp <= 0x36F) || (cp >= 0x1E00 && cp <= 0x1EFF) ||
+      (cp >= 0x2000 && cp <= 0x206F) || (cp >= 0x20A0 && cp <= 0x20CF) || cp == 0x2212)
+    return true;
+  return from_unicode(cp) >= 0;
+}
+
+// The plain form, in code page 850, of a character that code page 850 lacks but writes well
+// enough another way: typographic quotes as ' and ", dashes and the minus as -, the ellipsis as
+// ..., the euro as EUR, the Catalan ela geminada as l and a middle dot; nullptr for the others.
+const char* plain_form(char32_t cp);
+
+// Whether the bytes of a text without its byte-order mark can be UTF-8 of our alphabet: valid
+// UTF-8 throughout, every character of our alphabet. `high` is set when a byte above 127 is seen.
+// For a reader that sees a file piece by piece, cut between whole sequences.
+bool utf8_of_our_alphabet(std::string_view bytes, bool& high);
+
+// THE rule of the encoding of a text file (a theme, a word list), for the game and its tools:
+// UTF-8 when the bytes start with the byte-order mark, or when they hold bytes above 127 and are
+// UTF-8 of our alphabet (utf8_of_our_alphabet); code page 850 as they stand otherwise. ÍÑIGO in
+// code page 850, D6 A5 49 47 4F, is valid UTF-8 by chance, but D6 A5 decodes to a Hebrew accent;
+// a text that decodes to Cyrillic or Hebrew is code page 850 the same way.
 bool file_is_utf8(std::string_view bytes);
 
-// UTF-8 to code page 850; characters without a code page 850 form become '?'.
+// UTF-8 to code page 850: characters without a code page 850 form are written in their plain
+// form (plain_form), or as '?' when they have none.
 std::string from_utf8(std::string_view utf8);
 
 // Code page 850 to UTF-8.
