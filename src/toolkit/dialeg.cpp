@@ -1,6 +1,7 @@
 // The Escape dialog (leave or continue) and the closing screen with its credits, in the
 // 640 x 350 mode, which ends the program.
 #include <cstdio>
+#include <string>
 
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
@@ -76,10 +77,13 @@ void credits(const char* arxi) {
     outtextxy(10, 200, kComiat[llengua].a_la_pagina);
     return;
   }
-  char linia[80];
-  std::snprintf(linia, sizeof linia, "%s%s%s", kComiat[llengua].altra_llengua, arxi,
-                kComiat[llengua].argument);
-  outtextxy(10, 200, linia);
+  // The line names the command that starts the other language; a name too long for the 78
+  // columns that fit from x = 10 gives way to the installed command's.
+  constexpr std::size_t kColumnes = (640 - 10) / 8;
+  std::string linia = std::string(kComiat[llengua].altra_llengua) + arxi + kComiat[llengua].argument;
+  if (linia.size() > kColumnes)
+    linia = std::string(kComiat[llengua].altra_llengua) + "quilm" + kComiat[llengua].argument;
+  outtextxy(10, 200, linia.c_str());
 }
 
 }  // namespace

@@ -202,6 +202,10 @@ TEST_F(ToolkitDialeg, ClosingScreenInBothLanguages) {
       {0, "quilm", "El programa funciona en llengua castellana amb la instrucció:  quilm CAS"_cp},
       {1, "quilm", "El programa funciona en lengua catalana con la instrucción:  quilm CAT"_cp},
       {0, "QUILM.EXE", "El programa funciona en llengua castellana amb la instrucció:  QUILM.EXE CAS"_cp},
+      // The longest name that fits the line's 78 columns, and one longer, which would run off.
+      {0, "quilm-lletr", "El programa funciona en llengua castellana amb la instrucció:  quilm-lletr CAS"_cp},
+      {1, "un-nom-molt-llarg-de-programa",
+       "El programa funciona en lengua catalana con la instrucción:  quilm CAT"_cp},
       {0, "", "El programa funciona en llengua castellana si la trieu a la pàgina."_cp},
       {1, "", "El programa funciona en lengua catalana si la elige en la página."_cp},
   };
