@@ -88,6 +88,20 @@ TEST(Import, WordListAndUtf8Theme) {
   EXPECT_TRUE(has(r.out, "colors.txt: imported without loss")) << r.out;
 }
 
+// Answers are written in capitals, every letter of them, the edges of a to z and the accented
+// letters included, so that the game has nothing left to upper-case.
+TEST(Import, AnswersAreWrittenInCapitals) {
+  testing_support::TempDir dir;
+  testing_support::write_file(dir / "menjar.txt",
+                              "pizza\tItaliana.\nazafr\xC3\xA0 zz\tGroc.\na\xC3\xA7"
+                              "a\xC3\xAD\tUna fruita.\n");
+  const auto r = theme_tool::run(dir.path, "import -o out menjar.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(testing_support::read_file(dir / "out/MENJAR.TVK"),
+            "menjar\r\nPIZZA\r\nItaliana.\r\nAZAFR\xB7 ZZ\r\nGroc.\r\nA\x80"
+            "A\xD6\r\nUna fruita.\r\n");
+}
+
 TEST(Import, AnExistingFileIsKeptWithoutForce) {
   testing_support::TempDir dir;
   fs::copy_file(kFixtures / "colors.txt", dir / "colors.txt");
