@@ -2,6 +2,7 @@
 // 640 x 350 mode, which ends the program.
 #include <cstdio>
 
+#include "game/veu.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
@@ -59,9 +60,15 @@ int tecla_opcio(int c) {
 void contacte_i_tecla(const char* text) {
   setcolor(11);
   outtextxy(10, 250, kComiat[llengua].capcalera);
-  for (int i = 0; i < 3; ++i) outtextxy(10, 270 + 20 * i, kContacte[llengua][i]);
+  veu_afegir(kComiat[llengua].capcalera);
+  for (int i = 0; i < 3; ++i) {
+    outtextxy(10, 270 + 20 * i, kContacte[llengua][i]);
+    veu_afegir(kContacte[llengua][i]);
+  }
   setcolor(14);
   outtextxy(10, 335, kComiat[llengua].prem);
+  veu_afegir(kComiat[llengua].prem);
+  veu_dir(llengua);
   setcolor(12);
   settextjustify(RIGHT_TEXT, TOP_TEXT);
   if (text != nullptr) outtextxy(635, 335, text);
@@ -71,15 +78,20 @@ void contacte_i_tecla(const char* text) {
 }
 
 void credits(const char* arxi) {
-  for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[llengua][i]);
+  for (int i = 0; i < 8; ++i) {
+    outtextxy(10, 30 + 20 * i, kCredits[llengua][i]);
+    veu_afegir(kCredits[llengua][i]);
+  }
   if (arxi == nullptr || arxi[0] == 0) {
     outtextxy(10, 200, kComiat[llengua].a_la_pagina);
+    veu_afegir(kComiat[llengua].a_la_pagina);
     return;
   }
   char linia[80];
   std::snprintf(linia, sizeof linia, "%s%s%s", kComiat[llengua].altra_llengua, arxi,
                 kComiat[llengua].argument);
   outtextxy(10, 200, linia);
+  veu_afegir(linia);
 }
 
 }  // namespace
@@ -116,6 +128,7 @@ int que_fer() {
   outtextxy(boto2 + ample / 2, boto_y + 15, "Continuar");
   outtextxy(boto2 + ample / 2, boto_y + 21, "-        ");
   mostrar_ratoli();
+  dir_que_fer();
 
   while (opcio == 0) {
     llegir_ratoli();
