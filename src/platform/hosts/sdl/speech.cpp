@@ -4,47 +4,49 @@
 
 #include <libspeechd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace machine {
 
-Speech::~Speech() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_one();
-  if (worker_.joinable()) worker_.join();
-}
+struct Speech::Shared {
+  std::mutex mutex;
+  std::condition_variable wake, finished;
+  bool quit = false, done = false;
+  bool waiting = false;  // a text waits to be said (only the newest: an older one is overtaken)
+  std::string text, lang;
+};
 
-void Speech::say(const std::string& utf8, const char* lang) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    text_ = utf8;
-    lang_ = lang;
-    waiting_ = true;
-    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
-  }
-  wake_.notify_one();
-}
+namespace {
 
-void Speech::run() {
+SPDConnection* connect() {
   char* error = nullptr;
   SPDConnection* spd = spd_open2("quilm", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
   if (!spd) {
-    std::fprintf(stderr, "quilm: no speech service: %s\n",
-                 error ? error : "speech-dispatcher did not answer");
-    std::free(error);
+    // libspeechd's reason runs over several lines: one line here.
+    std::string why = error ? error : "speech-dispatcher did not answer";
+    for (char& c : why)
+      if (c == '\n' || c == '\r') c = ' ';
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    std::fprintf(stderr, "quilm: no speech service: %s\n", why.c_str());
   } else {
-    spd_set_punctuation(spd, SPD_PUNCT_NONE);
+    spd_set_punctuation(spd, SPD_PUNCT_NONE);  // the texts name the signs they mean
   }
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::free(error);
+  return spd;
+}
+
+void run(const std::shared_ptr<Speech::Shared>& s) {
+  SPDConnection* spd = connect();
+  std::unique_lock<std::mutex> lock(s->mutex);
   for (;;) {
-    wake_.wait(lock, [this] { return quit_ || waiting_; });
-    if (quit_) break;
-    const std::string text = text_, lang = lang_;
-    waiting_ = false;
+    s->wake.wait(lock, [&] { return s->quit || s->waiting; });
+    if (s->quit) break;
+    const std::string text = s->text, lang = s->lang;
+    s->waiting = false;
     if (!spd) continue;
     lock.unlock();
     spd_cancel(spd);
@@ -54,6 +56,38 @@ void Speech::run() {
   }
   lock.unlock();
   if (spd) spd_close(spd);
+  lock.lock();
+  s->done = true;
+  s->finished.notify_all();
+}
+
+}  // namespace
+
+Speech::~Speech() {
+  if (!worker_.joinable()) return;
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  shared_->quit = true;
+  shared_->wake.notify_one();
+  // A service that has stopped answering keeps the worker in a call: the program ends without it.
+  const bool done =
+      shared_->finished.wait_for(lock, std::chrono::milliseconds(500), [this] { return shared_->done; });
+  lock.unlock();
+  if (done)
+    worker_.join();
+  else
+    worker_.detach();
+}
+
+void Speech::say(const std::string& utf8, const char* lang) {
+  if (!shared_) shared_ = std::make_shared<Shared>();
+  {
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    shared_->text = utf8;
+    shared_->lang = lang;
+    shared_->waiting = true;
+  }
+  shared_->wake.notify_one();
+  if (!worker_.joinable()) worker_ = std::thread(run, shared_);
 }
 
 }  // namespace machine

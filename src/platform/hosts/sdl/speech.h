@@ -2,8 +2,7 @@
 // their own so that the game never waits for the service.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -20,14 +19,11 @@ class Speech {
   // the service; with none, one line on stderr says so and every text after it is dropped.
   void say(const std::string& utf8, const char* lang);
 
+  struct Shared;  // what the game's thread and the worker share (speech.cpp)
+
  private:
-  void run();
-  std::mutex mutex_;
-  std::condition_variable wake_;
+  std::shared_ptr<Shared> shared_;  // the worker's too: a worker stuck on the service outlives us
   std::thread worker_;
-  bool quit_ = false;
-  bool waiting_ = false;  // a text waits to be said (only the newest: an older one is overtaken)
-  std::string text_, lang_;
 };
 
 }  // namespace machine
