@@ -20,6 +20,7 @@ const char* const t[kFilesText][2] = {
      "para empezar. F1 abre la ayuda. F2 lo vuelve a decir."},
     {"Tema %d de %d: %s.", "Tema %d de %d: %s."},
     {"Endevina una paraula de %d lletres.", "Adivina una palabra de %d letras."},
+    {"Endevina una paraula d'una lletra.", "Adivina una palabra de una letra."},
     {"Endevina %d paraules, de %s lletres.", "Adivina %d palabras, de %s letras."},
     {" i ", " y "},
     {"Ja es veu: %s."_cp, "Ya se ve: %s."},

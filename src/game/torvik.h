@@ -22,6 +22,7 @@ enum FilaText {
   kVTitol,        // the title screen: the game and its keys
   kVTema,         // a theme of the chooser: its number, the count, its name
   kVUnaParaula,   // the answer's shape: one word of N letters
+  kVUnaLletra,    // ... of one letter
   kVParaules,     // ... N words, the letters of each
   kVI,            // the last "and" of a list
   kVJaEsVeu,      // the characters shown from the start

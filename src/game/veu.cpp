@@ -155,7 +155,8 @@ void dir_inici_partida() {
   }
   std::string s;
   if (mides.size() <= 1) {
-    s = format(text(kVUnaParaula), mides.empty() ? 0 : mides[0]);
+    const int n = mides.empty() ? 0 : mides[0];
+    s = n == 1 ? std::string(text(kVUnaLletra)) : format(text(kVUnaParaula), n);
   } else {
     std::string llista;
     for (std::size_t i = 0; i < mides.size(); ++i) {
