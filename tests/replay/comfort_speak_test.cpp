@@ -160,6 +160,45 @@ TEST(SpeakReplay, ASessionHeardInEitherLanguage) {
   }
 }
 
+// Answers of other shapes, and the vowel notice, by clicks (spoken play does not need the
+// keyboard): several words with a sign shown from the start, a letter found many times; the
+// notice and its key; an answer with no letter at all, spelt out sign by sign.
+TEST(SpeakReplay, ShapesAndTheVowelNotice) {
+  struct Cas {
+    const char* replay;
+    const char* tema;  // copied in when the replay names none
+    std::vector<std::string> esperat;
+  };
+  const Cas casos[] = {
+      {"game_several_lines",
+       "QUATRE",
+       {"Adivina 19 palabras, de 3, 2, 6, 4, 3, 2, 4, 1, 4, 2, 2, 3, 2, 2, 4, 3, 3, 2 y 3 letras. Ya se ve: "
+        "apóstrofo. F2: el tablero. F3: las letras probadas. F4: el tiempo. F5: los puntos.",
+        "La a está 8 veces.", "La te no está. Pierdes una parte del círculo. Círculo: 9 de 10."}},
+      {"game_vowel_rule",
+       nullptr,
+       {"La a está una vez.", "La i está una vez.",
+        "Sólo se pueden pedir dos vocales mientras queden consonantes por salir. Pulsa una tecla para "
+        "seguir.",
+        "La erre está una vez."}},
+      {"game_answer_without_letters",
+       nullptr,
+       {"Adivina 2 palabras, de 0 y 0 letras. Ya se ve: 1, 9, 9, 2, coma, 2, 0, 0, 0, !.*",
+        "¡Muy bien! Has ganado. La respuesta es: 1, 9, 9, 2, coma, espacio, 2, 0, 0, 0, !. La pista: UN ANY. "
+        "Tienes 0 puntos. Pulsa una tecla."}},
+  };
+  for (const Cas& c : casos) {
+    SCOPED_TRACE(c.replay);
+    testing_support::TempDir dir;
+    if (c.tema)
+      testing_support::copy_fixture(std::string("game/") + c.tema + ".TVK", dir.path,
+                                    std::string(c.tema) + ".TVK");
+    testing_support::run_replay(dir.path, c.replay, {"--speak"},
+                                {{"QUILM_SPEECH_LOG", (dir / "speech.log").string()}});
+    diu_en_ordre(llegir_veu(dir / "speech.log"), c.esperat);
+  }
+}
+
 // Spoken play changes nothing that is seen or heard from the speaker: the keyboard session gives
 // the same shots, tunes and hall of fame with --speak as with --keyboard, and without it the
 // speech log stays empty.
