@@ -2,11 +2,11 @@
 # Installs the Debian packages that building, playing and testing Quilm need, if any is missing.
 # Quick when nothing is missing. Usage: scripts/deps.sh [play|web|test]
 set -eu
-need="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libexpat1-dev hershey-fonts-data console-setup-linux libx11-data"
+need="cmake g++ make pkg-config libsdl2-dev libspeechd-dev libpng-dev zlib1g-dev libexpat1-dev hershey-fonts-data console-setup-linux libx11-data"
 web="emscripten nodejs npm"
 case "${1:-play}" in
   web) need="$need $web" ;;
-  test) need="$need googletest libgtest-dev clang-format groff-base xvfb xdotool x11-apps x11-utils openbox imagemagick clang libclang-rt-14-dev valgrind time desktop-file-utils appstream kdeedu-kvtml-data $web chromium" ;;
+  test) need="$need speech-dispatcher speech-dispatcher-espeak-ng espeak-ng googletest libgtest-dev clang-format groff-base xvfb xdotool x11-apps x11-utils openbox imagemagick clang libclang-rt-14-dev valgrind time desktop-file-utils appstream kdeedu-kvtml-data $web chromium" ;;
 esac
 missing=""
 for p in $need; do

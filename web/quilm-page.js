@@ -20,6 +20,7 @@
   var TEXTS = {
     CAT: { language: "Llengua", full: "Pantalla completa", settings: "Opcions",
            keyboard: "Jugar amb el teclat", "show-tried": "Marcar les lletres provades", mute: "Sense so",
+           speak: "Joc parlat",
            restart: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so. " +
                     "En canviar una opció, el joc torna a començar.",
            drop: "Per afegir-hi un tema, deixeu anar a la pàgina un .TVK, un vocabulari .kvtml o una llista .txt.",
@@ -27,6 +28,7 @@
            ended: "El programa ha acabat.", again: "Tornar a jugar" },
     CAS: { language: "Idioma", full: "Pantalla completa", settings: "Opciones",
            keyboard: "Jugar con el teclado", "show-tried": "Marcar las letras probadas", mute: "Sin sonido",
+           speak: "Juego hablado",
            restart: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
                     "poner el sonido. Al cambiar una opción, el juego vuelve a empezar.",
            drop: "Para añadir un tema, suelte en la página un .TVK, un vocabulario .kvtml o una lista .txt.",
@@ -67,7 +69,7 @@
 
   // --- The comforts, each off until the player turns it on here: kept in the browser and given
   // to the program as its command-line options; a change starts the game again ---
-  var COMFORTS = ["keyboard", "show-tried", "mute"];
+  var COMFORTS = ["keyboard", "show-tried", "mute", "speak"];
   var options = [];
   var panel = document.getElementById("settings");
   COMFORTS.forEach(function (name) {
@@ -414,6 +416,18 @@
     layout();
   });
 
+  // --- Spoken play: each text of the program into the live region, for the player's own screen
+  // reader, and through the browser's speech synthesis, a newer text cutting the one before ---
+  var spoken = document.getElementById("spoken");
+  function speak(text, lang) {
+    spoken.textContent = text;
+    if (!window.speechSynthesis || typeof SpeechSynthesisUtterance === "undefined") return;
+    speechSynthesis.cancel();
+    var u = new SpeechSynthesisUtterance(text);
+    u.lang = lang === "ca" ? "ca-ES" : "es-ES";
+    speechSynthesis.speak(u);
+  }
+
   window.Module = {
     // The code and the storage, started by the page's first script (index.html).
     instantiateWasm: function (imports, ready) {
@@ -429,6 +443,7 @@
     arguments: (language === "CAT" ? ["CAT"] : []).concat(options),
     quilmInput: input,
     quilmTitleShown: function () { titleShown(); },
+    quilmSay: speak,
     quilmTone: function (f, dueMs) {
       hz = f;
       if (!audio || audio.state !== "running") return;

@@ -1,5 +1,6 @@
 // The help screen: two pages in Castilian, how to play and how to write a theme file.
 #include "game/torvik.h"
+#include "game/veu.h"
 #include "palette/fos2.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
@@ -66,7 +67,9 @@ void escriure_pagina(const Linia (&pagina)[N]) {
   for (const Linia& l : pagina) {
     setcolor(l.color);
     outtextxy(5, l.y, l.text);
+    veu_afegir(l.text);
   }
+  veu_dir(kCastella);  // the help is in Castilian
 }
 
 // One key turns the page; whatever else was typed meanwhile goes with it.

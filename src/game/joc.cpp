@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/torvik.h"
+#include "game/veu.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
 #include "sound/music.h"
@@ -71,6 +72,7 @@ void tractar_tecla(int aa, int bb, int& no) {
       trobada = false;
       penalitzacio = 2;
     }
+    dir_lletra(l, trobada, penalitzacio);
     if (trobada) {
       escala();
       for (int i = 0; i < 5; ++i) {
@@ -119,8 +121,11 @@ void tecla_de_joc(int& no) {
   if (c == kEscape) {
     obrir_escape(kReferencia, dos_program_name());
   } else if (c == kEstesa) {
-    // F1 is the help button: the clue, once, as its click gives it.
-    if (kbhit() && getch() == kF1) demanar_pista();
+    // F1 is the help button: the clue, once, as its click gives it. With spoken play the
+    // function keys say what the screen shows.
+    const int codi = kbhit() ? getch() : 0;
+    tecla_de_veu(codi);
+    if (codi == kF1) demanar_pista();
   } else if (const int i = index_lletra(majuscula(c)); i >= 0) {
     tractar_tecla(i / 14, i % 14, no);
   }
@@ -173,6 +178,7 @@ void vocals() {
   outtextxy(320, 260, "Seguir");
   outtextxy(320, 266, "-     ");
   mostrar_ratoli();
+  dir_vocals();
   for (;;) {
     if (clic(max_h / 2 - max_h / 12, 245, max_h / 6, 30) == 1) break;
     if (kbhit()) {
@@ -202,6 +208,7 @@ void jugar() {
   consonant = nombre_lletres - vocal;
   // An answer with no keyboard letter has nothing to score.
   valor_de_lletres = diferents > 0 ? 50 / diferents : 0;
+  dir_inici_partida();
   do {
     int no = 1;
     no_seguir = 1;
@@ -218,4 +225,5 @@ void jugar() {
     else
       escape(kReferencia, dos_program_name());
   } while (total < nombre_lletres && angle + angle1 < 360);
+  dir_final_partida();
 }

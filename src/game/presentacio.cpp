@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/torvik.h"
+#include "game/veu.h"
 #include "palette/fos2.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
@@ -95,6 +96,7 @@ void presentacio() {
   settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
   fondelnegre();
   mostrar_ratoli();
+  dir_titol();
 }
 
 namespace {
@@ -118,6 +120,7 @@ void descriure(int& descrit) {
   recuperar(kZonaTitol);
   escriure_titol();
   mostrar_ratoli();
+  dir_tema();
 }
 
 // With keyboard play, the keys of the title screen: Left and Right step the theme as the arrow
@@ -132,7 +135,7 @@ bool tecla_del_titol(int c, int& descrit) {
     moure_selector(codi == kFletxaDreta ? 1 : -1, 0, max_activitat - 1, kSelectorX, kSelectorY, &activitat,
                    miss_activ);
     descriure(descrit);
-  } else {
+  } else if (!tecla_de_veu_titol(codi)) {
     return false;
   }
   return true;

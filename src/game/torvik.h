@@ -19,11 +19,56 @@ enum FilaText {
   kPremUna,  // the end-of-game panel
   kVocals1,  // the vowel notice, two lines
   kVocals2,
+  // What spoken play says (veu.cpp): printf formats, plain words for a child who listens.
+  kVTitol,        // the title screen: the game and its keys
+  kVTema,         // a theme of the chooser: its number, the count, its name
+  kVUnaParaula,   // the answer's shape: one word of N letters
+  kVUnaLletra,    // ... of one letter
+  kVParaules,     // ... N words, the letters of each
+  kVI,            // the last "and" of a list
+  kVJaEsVeu,      // the characters shown from the start
+  kVTeclesJoc,    // the keys of a game
+  kVTeclaPista,   // ... and the clue's, when there is one
+  kVHiEsUna,      // a letter found once
+  kVHiEs,         // ... several times
+  kVNoHiEs,       // a letter that is not in the answer
+  kVJaHiEs,       // a letter already on the board
+  kVPerdsUna,     // what a wrong letter costs
+  kVPerdsDues,    // ... and a repeated one
+  kVQueden,       // the disc's share left, in tenths
+  kVSeguir,       // the vowel notice's key
+  kVTauler,       // the board, letters and blanks in order
+  kVRatlla,       // a blank of the board
+  kVEspai,        // a space
+  kVProvades,     // the letters tried
+  kVCapProvada,   // ... none yet
+  kVTempsNormal,  // the time's pace
+  kVTempsDoble,   // ... after the clue
+  kVPunts,        // the score
+  kVPista,        // the clue
+  kVSensePista,   // a theme without clues
+  kVGuanyat,      // the end of a game
+  kVPerdut,
+  kVResposta,  // the answer spelt out
+  kVPremTecla,
+  kVNom,       // the name entry: the row
+  kVEsborrat,  // a character taken back
+  kVTaula,     // the hall of fame, read on request
+  kVFila,      // one of its rows: the place, the name, the points
+  kVTaulaBuida,
+  kVPregunta,  // the play-again question and its keys
+  kVQueFer,    // the Escape dialog and its keys
   kFilesText
 };
 // t: the game's texts, the design's name for them; read as t[row][llengua], row one of the
 // names above (t[kAjuda][llengua] is the help button's word).
 extern const char* const t[kFilesText][2];
+extern const char* const nom_lletra[28][2];  // each letter's name, for spoken play
+struct Signe {
+  char c;
+  const char* nom[2];
+};
+extern const Signe signe[7];  // the names of the signs an answer or a name may show
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 
 // --- Comforts the original never had, each off unless the player turns it on --------------
@@ -31,6 +76,7 @@ struct Comoditats {
   bool teclat = false;    // keyboard: a typed letter is the click of its key; arrows, F1, Enter
   bool provades = false;  // show-tried: a key already tried stays drawn pressed
   bool silenci = false;   // mute: the speaker stays silent
+  bool parla = false;     // speak: the game says what the screen shows (veu.cpp); keyboard play too
 };
 extern Comoditats comoditats;
 
@@ -107,11 +153,12 @@ void triar_llengua(int argc, char** argv);  // sets llengua
 void puntuacio_final();
 
 // Options and settings (opcions.cpp). The settings file: lines "keyboard = yes|no",
-// "show-tried = yes|no", "mute = yes|no" (names and values in any case; true/false and on/off
-// as well), "#" comments, blank lines. Sets each comfort it names; any other line is a warning
-// on stderr naming it, and is ignored. False when the file cannot be read.
+// "show-tried = yes|no", "mute = yes|no", "speak = yes|no" (names and values in any case; true/false and
+// on/off as well), "#" comments, blank lines. Sets each comfort it names; any other line is a warning on
+// stderr naming it, and is ignored. False when the file cannot be read.
 bool llegir_configuracio(const char* fitxer);
-// The options --keyboard, --show-tried and --mute turn comforts on, wherever they stand;
+// The options --keyboard, --show-tried, --mute and --speak turn comforts on, wherever they stand
+// (spoken play turns keyboard play on as well, from either place);
 // --help (-h) and --version print to stdout and end the program with status 0. Any other word
 // beginning with "-" is an unknown option: a line on stderr, and the program ends with status 2.
 void triar_opcions(int argc, char** argv);

@@ -1,6 +1,7 @@
 // The name entry of a new hall-of-fame row: a keyboard field with a blinking cursor.
 #include <cstring>
 
+#include "game/veu.h"
 #include "halloffame/llibre.h"
 #include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
@@ -36,6 +37,7 @@ struct Camp {
 };
 
 void afegir(Camp& c, char lletra) {
+  dir_caracter(lletra);
   const int x = c.x_cursor();
   esborrar(x - 2, c.y, "_");
   esborrar(x + textwidth("_"), c.y, "_");
@@ -52,6 +54,7 @@ void afegir(Camp& c, char lletra) {
 }
 
 void treure(Camp& c) {
+  dir_esborrat(c.nomm[c.comptador - 1]);
   if (c.cursor()) {
     c.nomm[c.comptador] = 0;
     const int x = kX + textwidth(c.nomm);
@@ -93,6 +96,7 @@ void entrar_nou_nom(int posicio) {
   settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
   settextjustify(LEFT_TEXT, TOP_TEXT);
   dibuixar(kX, c.y, c.nomm);
+  dir_entrada_nom(posicio);
   for (;;) {
     if (c.cursor()) parpellejar(c, parpadeig);
     if (!kbhit()) continue;

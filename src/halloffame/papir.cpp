@@ -1,5 +1,6 @@
 // The hall-of-fame picture: the dotted background, the paper scroll with its tacks and heading,
 // and the play-again question.
+#include "game/veu.h"
 #include "halloffame/llibre.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
@@ -144,7 +145,7 @@ int resposta_de_teclat() {
   if (!kbhit()) return -1;
   const int c = getch();
   if (c == kEstesa) {
-    if (kbhit()) getch();
+    if (kbhit()) tecla_de_veu_taula(getch());  // spoken play: F2 reads the table
     return -1;
   }
   if (c == 'S' || c == 's' || c == kRetorn) return 1;
@@ -172,6 +173,7 @@ int seguir_jugant(bool per_teclat) {
   outtextxy(522, 445, "SI");
   outtextxy(595, 445, "NO");
   mostrar_ratoli();
+  dir_pregunta();
 
   int resposta;
   do {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/veu.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
@@ -60,9 +61,15 @@ int tecla_opcio(int c) {
 void contacte_i_tecla(const char* text) {
   setcolor(11);
   outtextxy(10, 250, kComiat[llengua].capcalera);
-  for (int i = 0; i < 3; ++i) outtextxy(10, 270 + 20 * i, kContacte[llengua][i]);
+  veu_afegir(kComiat[llengua].capcalera);
+  for (int i = 0; i < 3; ++i) {
+    outtextxy(10, 270 + 20 * i, kContacte[llengua][i]);
+    veu_afegir(kContacte[llengua][i]);
+  }
   setcolor(14);
   outtextxy(10, 335, kComiat[llengua].prem);
+  veu_afegir(kComiat[llengua].prem);
+  veu_dir(llengua);
   setcolor(12);
   settextjustify(RIGHT_TEXT, TOP_TEXT);
   if (text != nullptr) outtextxy(635, 335, text);
@@ -72,9 +79,13 @@ void contacte_i_tecla(const char* text) {
 }
 
 void credits(const char* arxi) {
-  for (int i = 0; i < 8; ++i) outtextxy(10, 30 + 20 * i, kCredits[llengua][i]);
+  for (int i = 0; i < 8; ++i) {
+    outtextxy(10, 30 + 20 * i, kCredits[llengua][i]);
+    veu_afegir(kCredits[llengua][i]);
+  }
   if (arxi == nullptr || arxi[0] == 0) {
     outtextxy(10, 200, kComiat[llengua].a_la_pagina);
+    veu_afegir(kComiat[llengua].a_la_pagina);
     return;
   }
   // The line names the command that starts the other language; a name too long for the 78
@@ -84,6 +95,7 @@ void credits(const char* arxi) {
   if (linia.size() > kColumnes)
     linia = std::string(kComiat[llengua].altra_llengua) + "quilm" + kComiat[llengua].argument;
   outtextxy(10, 200, linia.c_str());
+  veu_afegir(linia.c_str());
 }
 
 }  // namespace
@@ -120,6 +132,7 @@ int que_fer() {
   outtextxy(boto2 + ample / 2, boto_y + 15, "Continuar");
   outtextxy(boto2 + ample / 2, boto_y + 21, "-        ");
   mostrar_ratoli();
+  dir_que_fer();
 
   while (opcio == 0) {
     llegir_ratoli();

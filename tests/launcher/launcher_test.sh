@@ -122,12 +122,12 @@ done
 
 # The settings file: every comfort off, each with a comment above it.
 conf=$data/quilm.conf
-for k in keyboard show-tried mute; do
+for k in keyboard show-tried mute speak; do
   check "quilm.conf: $k = no" grep -qx "$k = no" "$conf"
   check "quilm.conf: a comment above $k" awk -v k="$k" '
     $0 == k " = no" { exit (prev ~ /^#/) ? 0 : 1 } NF { prev = $0 } END { }' "$conf"
 done
-check "quilm.conf: no other setting" [ "$(grep -v '^#' "$conf" | grep -c .)" -eq 3 ]
+check "quilm.conf: no other setting" [ "$(grep -v '^#' "$conf" | grep -c .)" -eq 4 ]
 
 # --- Updates of the shipped themes --------------------------------------------------------
 for t in ONE TWO SAME OLD; do printf '%s 2\r\nA\r\nB\r\n' "$t" >"$shipped/es/$t.TVK"; done

@@ -6,5 +6,6 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
 #include "platform/dos/graphics.h"
+#include "platform/dos/speech.h"
 #include "sound/music.h"
 #include "toolkit/varis.h"

@@ -75,6 +75,7 @@ TEST(SpineComforts, SettingsFileAndOptions) {
     std::vector<std::string> args;
     bool teclat, provades, silenci;
     std::string warnings;  // what stderr says, one "LINE:" a warning
+    bool parla = false;
   };
   const Case cases[] = {
       {"", {}, false, false, false, ""},
@@ -91,6 +92,11 @@ TEST(SpineComforts, SettingsFileAndOptions) {
        ":2: :3: :4: :5: :6: "},
       {"keyboard = no\n", {"CAT", "--keyboard"}, true, false, false, ""},
       {"", {"--show-tried", "CAT", "--mute"}, false, true, true, ""},
+      // Spoken play brings keyboard play with it, from the file or the command line.
+      {"speak = yes\nkeyboard = no\n", {}, true, false, false, "", true},
+      {"SPEAK = On\n", {"CAT"}, true, false, false, "", true},
+      {"speak = no\n", {"--speak"}, true, false, false, "", true},
+      {"speak = no\nkeyboard = yes\n", {}, true, false, false, "", false},
   };
   const std::string fitxer = ::testing::TempDir() + "quilm_test.conf";
   for (const auto& c : cases) {
@@ -116,6 +122,7 @@ TEST(SpineComforts, SettingsFileAndOptions) {
     EXPECT_EQ(comoditats.teclat, c.teclat);
     EXPECT_EQ(comoditats.provades, c.provades);
     EXPECT_EQ(comoditats.silenci, c.silenci);
+    EXPECT_EQ(comoditats.parla, c.parla);
   }
   std::remove(fitxer.c_str());
   comoditats = Comoditats{};

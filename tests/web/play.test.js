@@ -10,7 +10,7 @@
 // landscape, a whole session by taps (a theme added through the file picker, the help, a held
 // arrow, the clue, a win, a name typed in the page's text field, the play-again question); Tab
 // and axe-core on the page's controls; offline after a first load, and a new build replacing the
-// cached one.
+// cached one; spoken play is heard in the page's live region and its speech synthesis.
 // Usage: node tests/web/play.test.js <site folder>   (the folder scripts/web.sh builds)
 "use strict";
 const assert = require("node:assert/strict");
@@ -386,6 +386,59 @@ async function settingsPanel(browser, url, errors, shots) {
   }
 }
 
+// Spoken play from the settings panel: a game won by a typed letter, heard through the live
+// region (every text it held, in order) and through the browser's speech synthesis (each text
+// cancelling the one before, in the game's language).
+async function spokenPlay(browser, url, errors, shots) {
+  const context = await browser.newContext(CASTILIAN);
+  await context.addInitScript(() => {
+    window.quilmHeard = [];
+    window.quilmSynth = [];
+    const synth = window.speechSynthesis;
+    if (synth) {
+      synth.cancel = () => window.quilmSynth.push("cancel");
+      synth.speak = (u) => window.quilmSynth.push(`${u.lang} ${u.text}`);
+    }
+    document.addEventListener("DOMContentLoaded", () => {
+      const live = document.getElementById("spoken");
+      new MutationObserver(() => window.quilmHeard.push(live.textContent)).observe(live, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  try {
+    const page = await openPage(context, url, errors);
+    await drop(page, [["A0PROVA.TVK", THEME]]);
+    assert.equal(await page.evaluate(() => window.quilmHeard.length), 0, "nothing said with the comfort off");
+    const reloaded = page.waitForEvent("load");
+    await page.click("#settings summary");
+    await page.click("#speak");
+    await reloaded;
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    assert.equal(await page.evaluate(() => Module.arguments.join(" ")), "--speak");
+    assert.equal(await page.locator("#spoken").getAttribute("aria-live"), "polite");
+    await titleScreen(page);
+    await until("the title screen heard", () => page.evaluate(() => window.quilmHeard.length > 0));
+    const entry = await winOneGame(page, shots, { play: (page) => page.keyboard.press("a") });
+    const heard = await page.evaluate(() => window.quilmHeard);
+    // The page's own themes come after the dropped one, which sorts first.
+    assert.match(heard[0], /^Letras, el juego del ahorcado. Elige un tema con las flechas izquierda y derecha. Pulsa Intro para empezar. F1 abre la ayuda. F2 lo vuelve a decir. Tema 1 de \d+: A0prova. Prova$/);
+    const expected = [
+      heard[0],
+      "Adivina una palabra de una letra. F2: el tablero. F3: las letras probadas. F4: el tiempo. F5: los puntos. " +
+        "F1: la pista.",
+      "La a está una vez.",
+    ];
+    assert.deepEqual(heard.slice(0, 3), expected, "the live region through the game");
+    assert.match(heard[3], /^¡Muy bien! Has ganado. La respuesta es: a. La pista: x. Tienes \d+ puntos. Pulsa una tecla.$/);
+    assert.equal(heard[4], `Entras en la tabla de los mejores, en la fila ${entry.row + 1}. Escribe tu nombre y pulsa Intro.`);
+    const synth = await page.evaluate(() => window.quilmSynth);
+    assert.deepEqual(synth.slice(0, 6), ["cancel", `es-ES ${expected[0]}`, "cancel", `es-ES ${expected[1]}`, "cancel",
+                                         `es-ES ${expected[2]}`], "each text spoken after the one before is cut");
+    step(`spoken play: ${heard.length} texts heard`);
+  } finally {
+    await context.close();
+  }
+}
+
 // Tabs A and B of one browser, both open before either plays: A enters ANA, then B (whose table
 // on the screen predates ANA) enters BEA, after a third tab dropped a theme. The storage must
 // then hold both names and the theme, and a fourth tab must find them.
@@ -737,6 +790,8 @@ async function main() {
     await accessibility(browser, url, errors);
     step("offline, and a new build");
     await offline(browser, errors);
+    step("spoken play");
+    await spokenPlay(browser, url, errors, shots);
 
     assert.deepEqual(errors, [], "no errors on the page");
     for (const [what, n] of shots) step(`checked ${what} (${n} pixels of its colour)`);

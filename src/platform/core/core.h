@@ -185,12 +185,13 @@ void install(std::unique_ptr<Host> host);
 // --- Pace points, called by the DOS services and the drawing ---
 void spend_us(std::int64_t us);
 void spend_pixels(std::int64_t pixels);
-void empty_poll();       // a poll that found nothing new
-void input_wanted();     // the program is waiting for input that has not come
-bool wait_text_key();    // false when there is no source of keys
-bool open_display();     // the graphics mode has been set
-void display_closed();   // back to the text screen
-void speaker_changed();  // state().speaker_hz has just changed
+void empty_poll();                                    // a poll that found nothing new
+void input_wanted();                                  // the program is waiting for input that has not come
+bool wait_text_key();                                 // false when there is no source of keys
+bool open_display();                                  // the graphics mode has been set
+void display_closed();                                // back to the text screen
+void speaker_changed();                               // state().speaker_hz has just changed
+void say(const std::string& utf8, const char* lang);  // to the host's speech (speech.cpp)
 void file_committed();
 bool files_reach_disk();  // the host's rule; true without a host
 std::int64_t clock_seconds();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace machine {
 
@@ -51,6 +52,10 @@ class Host {
   virtual bool open_voice() { return true; }
   virtual void tone(std::int64_t at_ns, unsigned hz) = 0;
   virtual void close_voice() {}
+
+  // Spoken play: says `utf8` in `lang` ("ca" or "es") from machine time `machine_us` on,
+  // cutting what it was still saying. Never waits for the speech.
+  virtual void say(std::int64_t /*machine_us*/, const std::string& /*utf8*/, const char* /*lang*/) {}
 
   // A key is wanted on the text screen and none waits: waits for input from wherever the host
   // has keys (the window, the terminal, the page, the script), hands it over through `input` and

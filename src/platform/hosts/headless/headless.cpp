@@ -177,6 +177,44 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, in
   return ok;
 }
 
+// The speech log: "MS LANG TEXT" lines into an exclusive scratch file beside it, renamed into
+// place when the program ends, so that a reader never sees half of it.
+class SpeechLog {
+ public:
+  explicit SpeechLog(const std::string& path) : path_(path), scratch_(path + ".XXXXXX") {
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      throw ScriptError("the speech log " + path + " is not a file");
+    const int fd = mkstemp(scratch_.data());
+    if (fd >= 0) f_ = fdopen(fd, "w");
+    if (!f_) {
+      const int e = errno;
+      if (fd >= 0) {
+        close(fd);
+        unlink(scratch_.c_str());
+      }
+      throw ScriptError("cannot write the speech log " + path + ": " + std::strerror(e));
+    }
+  }
+  ~SpeechLog() {
+    bool ok = std::fclose(f_) == 0;
+    ok = ok && chmod(scratch_.c_str(), 0644) == 0 && std::rename(scratch_.c_str(), path_.c_str()) == 0;
+    if (!ok) {
+      unlink(scratch_.c_str());
+      std::fprintf(stderr, "quilm: cannot write the speech log %s\n", path_.c_str());
+    }
+  }
+  SpeechLog(const SpeechLog&) = delete;
+  SpeechLog& operator=(const SpeechLog&) = delete;
+  void line(std::int64_t machine_us, const char* lang, const std::string& text) {
+    std::fprintf(f_, "%lld %s %s\n", static_cast<long long>(machine_us / 1000), lang, text.c_str());
+  }
+
+ private:
+  std::string path_, scratch_;
+  std::FILE* f_ = nullptr;
+};
+
 [[noreturn]] void script_ended() {
   std::fflush(stdout);
   std::fputs("script ended\n", stderr);
@@ -195,6 +233,7 @@ class Headless final : public Host {
       if (!log_)
         throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
     }
+    if (!o.speech_log.empty()) speech_ = std::make_unique<SpeechLog>(o.speech_log);
   }
   ~Headless() override {
     if (log_) std::fclose(log_);
@@ -229,6 +268,10 @@ class Headless final : public Host {
 
   void tone(std::int64_t at_ns, unsigned hz) override {
     if (log_) std::fprintf(log_, "%lld %u\n", static_cast<long long>(at_ns / 1'000'000), hz);
+  }
+
+  void say(std::int64_t machine_us, const std::string& utf8, const char* lang) override {
+    if (speech_) speech_->line(machine_us, lang, utf8);
   }
 
   std::int64_t wait_text_key(Input&, std::int64_t) override { return wait(kForever); }
@@ -276,6 +319,7 @@ class Headless final : public Host {
   std::int64_t epoch_;
   bool frames_ = false;
   std::FILE* log_ = nullptr;
+  std::unique_ptr<SpeechLog> speech_;
 };
 
 // Reads the script, refusing what is not a plain file or is too long to be one.
@@ -326,6 +370,7 @@ std::unique_ptr<Host> make_headless_from_environment() {
     o.epoch = v;
   }
   if (const char* l = std::getenv("QUILM_SPEAKER_LOG"); l && *l) o.speaker_log = l;
+  if (const char* l = std::getenv("QUILM_SPEECH_LOG"); l && *l) o.speech_log = l;
   if (const char* f = std::getenv("QUILM_LAST_FRAME"); f && *f) o.keep_frames = true;
   return make_headless(o);
 }

@@ -1,5 +1,5 @@
 // The headless host: the machine's own time, a script of input, PNG shots and a log of the
-// speaker, for replays and tests.
+// speaker and of the speech, for replays and tests.
 //
 // Script commands, one a line, '#' starts a comment:
 //   wait MS | move X Y | down [right] | up [right] | click X Y | key C [C ...] | type TEXT
@@ -30,6 +30,7 @@ struct HeadlessOptions {
   std::string script;                  // the script's text
   std::int64_t epoch = kDefaultEpoch;  // the clock's second at the start
   std::string speaker_log;             // file for "MS HZ" lines, one a speaker change; empty: none
+  std::string speech_log;              // file for "MS LANG TEXT" lines, one an utterance; empty: none
   bool keep_frames = false;            // sample the frames a display shows, even with no `frame`
 };
 
@@ -41,8 +42,8 @@ struct ScriptError : std::runtime_error {
 // Builds the host and applies `nomouse` and `heap` to state(). Throws ScriptError.
 std::unique_ptr<Host> make_headless(const HeadlessOptions& options);
 
-// The headless host from QUILM_SCRIPT, QUILM_EPOCH and QUILM_SPEAKER_LOG (and QUILM_LAST_FRAME,
-// for which it keeps the frames). Throws ScriptError.
+// The headless host from QUILM_SCRIPT, QUILM_EPOCH, QUILM_SPEAKER_LOG and QUILM_SPEECH_LOG (and
+// QUILM_LAST_FRAME, for which it keeps the frames). Throws ScriptError.
 std::unique_ptr<Host> make_headless_from_environment();
 
 // Writes what the player sees now (the screen through the colour registers, without the

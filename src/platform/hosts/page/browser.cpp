@@ -113,6 +113,13 @@ EM_JS(void, quilm_at_title, (int at), {
 });
 // clang-format on
 
+// Spoken play: a text in UTF-8 and its language ("ca", "es") to the page.
+// clang-format off
+EM_JS(void, quilm_say, (const char* text, const char* lang), {
+  if (Module.quilmSay) Module.quilmSay(UTF8ToString(text), UTF8ToString(lang));
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, quilm_ended, (int status), {
   if (Module.quilmEnded) Module.quilmEnded(status);
@@ -252,6 +259,10 @@ class BrowserHost final : public Host {
 
   void tone(std::int64_t at_ns, unsigned hz) override {
     quilm_tone(static_cast<int>(hz), static_cast<double>(at_ns) / 1e6);
+  }
+
+  void say(std::int64_t, const std::string& utf8, const char* lang) override {
+    quilm_say(utf8.c_str(), lang);
   }
 
   void file_committed() override { files_dirty_ = true; }

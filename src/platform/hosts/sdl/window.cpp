@@ -24,6 +24,7 @@
 #include "platform/dos/cp850.h"
 #include "platform/hosts/sdl/desktop.h"
 #include "platform/hosts/sdl/icon.h"
+#include "platform/hosts/sdl/speech.h"
 #include "platform/hosts/sdl/voice_sdl.h"
 
 namespace machine {
@@ -209,6 +210,8 @@ class SdlHost final : public Host {
   void close_voice() override {
     if (voice_) voice_->close();
   }
+
+  void say(std::int64_t, const std::string& utf8, const char* lang) override { speech_.say(utf8, lang); }
 
   std::int64_t wait_text_key(Input& input, std::int64_t) override {
     bool tty = isatty(0) == 1;
@@ -473,6 +476,7 @@ class SdlHost final : public Host {
   Display* x_display_ = nullptr;  // the window's X connection, when it has one
 #endif
   std::optional<Voice> voice_;
+  Speech speech_;  // spoken play; connects at its first text
   TerminalDecoder decoder_;
 };
 

@@ -1,0 +1,120 @@
+#!/bin/sh
+# Spoken play on the desktop: the game in a real window (Xvfb) speaks through a speech-dispatcher
+# of the test's own (private configuration, socket and log, espeak-ng as its voice, no sound
+# device: ALSA's null sink), and the dispatcher's log shows the game's texts arriving in the game's language, each
+# one cancelling the one before. With no speech service the game says so on one line and plays on.
+# Skipped (77) only when speech-dispatcher cannot run here at all.
+# Usage: speech_test.sh QUILM_BINARY
+set -eu
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+work=$(mktemp -d)
+xvfb=""
+game=""
+sd=""
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null || true
+  # A dispatcher stuck on its sound output does not heed SIGTERM.
+  [ -n "$sd" ] && { kill "$sd" 2>/dev/null; sleep 0.2; kill -9 "$sd" 2>/dev/null; } || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/log/speech-dispatcher.log" ] && grep -a "DATA:\|CANCEL\|LANGUAGE" "$work/log/speech-dispatcher.log" | tail -n 20
+  [ -f "$work/err.txt" ] && cat -A "$work/err.txt"
+  [ -f "$log" ] && cp "$log" "${TMPDIR:-/tmp}/speech-test-failed.log"
+  exit 1
+}
+skip() { echo "SKIP: $*"; exit 77; }
+for tool in Xvfb xdotool; do
+  command -v $tool >/dev/null 2>&1 || fail "$tool is missing (scripts/deps.sh test installs it)"
+done
+command -v speech-dispatcher >/dev/null 2>&1 || skip "speech-dispatcher is not installed"
+[ -x /usr/lib/speech-dispatcher-modules/sd_espeak-ng ] || skip "speech-dispatcher has no espeak-ng module"
+
+# The dispatcher: its own configuration (the system's modules), socket, runtime folder and log.
+mkdir -p "$work/conf" "$work/log" "$work/run" "$work/game"
+cp -r /etc/speech-dispatcher/. "$work/conf/"
+cat >"$work/conf/speechd.conf" <<CONF
+LogLevel 5
+LogDir "$work/log"
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+DefaultModule espeak-ng
+DefaultLanguage "es"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+CONF
+export XDG_RUNTIME_DIR="$work/run"
+speech-dispatcher -s -t 0 -C "$work/conf" -L "$work/log" -c unix_socket -S "$work/sd.sock" \
+  >"$work/sd.out" 2>&1 &
+sd=$!
+i=0
+until [ -S "$work/sd.sock" ]; do
+  kill -0 "$sd" 2>/dev/null || skip "speech-dispatcher cannot run here: $(tail -n 1 "$work/sd.out")"
+  i=$((i + 1)); [ $i -gt 100 ] && skip "speech-dispatcher made no socket"
+  sleep 0.1
+done
+log=$work/log/speech-dispatcher.log
+# The lines of the log that carry the texts a client sent, one a line.
+said() { grep -a "DATA:|" "$log" | sed 's/.*DATA:|//'; }
+# Waits up to 15 s for a text to have been sent.
+wait_said() {
+  i=0
+  until said | grep -qF -- "$1"; do
+    i=$((i + 1)); [ $i -gt 150 ] && fail "not said: $1"
+    sleep 0.1
+  done
+}
+
+. "$(dirname "$0")/display.sh"
+start_display 800x600
+# A theme whose answer is "PA".
+printf 'Prova\r\nPA\r\nEl que es menja\r\n' >"$work/game/0PROVA.TVK"
+cd "$work/game"
+
+SPEECHD_ADDRESS="unix_socket:$work/sd.sock" SDL_AUDIODRIVER=dummy "$bin" CAT --speak >"$work/out.txt" 2>"$work/err.txt" &
+game=$!
+win=$(timeout 30 xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
+[ -n "$win" ] || fail "no window"
+wait_said "Lletres, el joc del penjat. Tria un tema"
+wait_said "Tema 1 de 1: 0prova. Prova"
+echo "ok: the title screen is heard"
+grep -aq "SET SELF LANGUAGE ca" "$log" || fail "the language was not set to Catalan"
+xdotool key --window "$win" Return
+wait_said "Endevina una paraula de 2 lletres."
+xdotool key --window "$win" a
+wait_said "La a hi és una vegada."
+xdotool key --window "$win" F3
+wait_said "Lletres provades: a."
+echo "ok: a game is heard, in Catalan"
+# Each text cancels what was being said before it.
+[ "$(grep -ac "CANCEL SELF" "$log")" -ge 4 ] || fail "the texts did not cancel each other"
+grep -aq "Command sent to output module: |.*La a hi és una vegada" "$log" || fail "the text did not reach espeak-ng"
+echo "ok: each text cuts the one before and reaches the voice"
+[ -s "$work/err.txt" ] && fail "stderr: $(cat "$work/err.txt")"
+kill "$game"
+wait "$game" 2>/dev/null || true
+game=""
+
+# No service (none running, and this account's settings forbid starting one): one line says so,
+# and the game plays on.
+kill "$sd"
+wait "$sd" 2>/dev/null || true
+sd=""
+mkdir -p "$work/noconf/speech-dispatcher" "$work/norun"
+echo "DisableAutoSpawn" >"$work/noconf/speech-dispatcher/speechd.conf"
+XDG_CONFIG_HOME="$work/noconf" XDG_RUNTIME_DIR="$work/norun" SPEECHD_ADDRESS="unix_socket:$work/none.sock" \
+  SDL_AUDIODRIVER=dummy "$bin" --speak >"$work/out.txt" 2>"$work/err.txt" &
+game=$!
+win=$(timeout 30 xdotool search --sync --onlyvisible --name LETRAS | head -n 1)
+[ -n "$win" ] || fail "no window without a speech service"
+i=0
+until [ -s "$work/err.txt" ]; do i=$((i + 1)); [ $i -gt 100 ] && fail "nothing said of the missing service"; sleep 0.1; done
+xdotool key --window "$win" Right Return a F2
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "the game stopped without a speech service"
+# (speech-dispatcher, started by libspeechd and refusing, leaves a blank line of its own)
+[ "$(grep -c . "$work/err.txt")" -eq 1 ] || fail "not one line on stderr"
+grep -q "^quilm: no speech service: " "$work/err.txt" || fail "stderr: $(cat "$work/err.txt")"
+echo "ok: without a speech service, one line: $(cat "$work/err.txt")"
