@@ -299,7 +299,7 @@ void PaceClock::catch_up(std::int64_t now_ns) {
 
 // --- The run ---
 
-int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end)()) {
+int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end)()) {
   std::signal(SIGINT, on_interrupt);
   if (argc > 0 && argv[0]) {
     const std::string a = argv[0];
@@ -328,7 +328,8 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end
     status = 2;
   }
   std::fflush(stdout);
-  if (at_end && g_core.host) at_end();
+  if (at_end && g_core.host && !at_end()) status = 2;
+  if (g_core.host && !g_core.host->finish()) status = 2;
   install(nullptr);
   if (g_record.is_open()) g_record.close();
   return status;
