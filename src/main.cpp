@@ -2,6 +2,7 @@
 // a replay script.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "game/torvik.h"
 #include "platform/core/machine.h"
@@ -17,9 +18,17 @@ std::unique_ptr<machine::Host> choose_host() {
 
 // QUILM_LAST_FRAME: the last frame shown, as a PNG, when the program ends; in the window and in
 // a replay alike, so that a recorded session can be held against its replay.
-void write_last_frame() {
-  if (const char* path = std::getenv("QUILM_LAST_FRAME"); path && *path && !machine::write_frame(path))
-    std::fprintf(stderr, "quilm: cannot write the last frame %s\n", path);
+bool write_last_frame() {
+  const char* path = std::getenv("QUILM_LAST_FRAME");
+  if (!path || !*path) return true;
+  std::string why;
+  if (!machine::frame_shown()) {  // a program that ended before it showed anything: no picture
+    std::fprintf(stderr, "quilm: no last frame for %s: the display has shown none\n", path);
+    return true;
+  }
+  if (machine::write_frame(path, &why)) return true;
+  std::fprintf(stderr, "quilm: cannot write the last frame %s: %s\n", path, why.c_str());
+  return false;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The machine's core against a host with a clock of its own: the pace (fades at their speed,
-// waits that sleep, the idle wait and its end on input), the input rules, the frames a monitor
-// shows and the marks the hosts repaint them from, and the speaker's timeline.
+// The machine's core against a host with a clock of its own: the pace (its states and events,
+// fades at their speed, waits that sleep, the idle wait, its cost and its end on input), the
+// input rules, the frames a monitor shows and the marks the hosts repaint them from, and the
+// speaker's timeline.
 #include "platform/core/core.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ class ClockHost final : public machine::Host {
     std::int64_t at_ns;
     enum { Key, Down, Up, Move } what;
     int a = 0, b = 0;
+    std::int64_t due_us = machine::Input::kNow;  // or a machine time of its own, as a script gives
   };
   std::int64_t t = 1'000'000'000;  // the clock need not start at 0
   std::vector<Arrival> arrivals;
@@ -37,6 +39,7 @@ class ClockHost final : public machine::Host {
   int frames = 0, voices_opened = 0, voices_closed = 0;
   std::vector<std::pair<std::int64_t, unsigned>> tones;
   std::function<void(const machine::Frame&)> shown;  // each frame presented
+  std::vector<std::int64_t> handed_at_us;            // machine time at which each arrival was handed over
 
   std::int64_t now_ns() override { return t; }
   std::int64_t clock_seconds() override { return 1000; }
@@ -50,12 +53,13 @@ class ClockHost final : public machine::Host {
     waits.push_back(waited);
     return waited;
   }
-  void pump(machine::Input& input, std::int64_t) override {
+  void pump(machine::Input& input, std::int64_t machine_us) override {
     while (next_ < arrivals.size() && arrivals[next_].at_ns <= t) {
+      handed_at_us.push_back(machine_us);
       const Arrival& a = arrivals[next_++];
       switch (a.what) {
         case Arrival::Key:
-          input.keys({static_cast<std::uint8_t>(a.a)});
+          input.keys({static_cast<std::uint8_t>(a.a)}, a.due_us);
           break;
         case Arrival::Down:
           input.button(1, true);
@@ -155,6 +159,131 @@ TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
   }
   EXPECT_NEAR((h->t - t0) / 1e9, 5.0, 0.15);
   EXPECT_LE(h->waits.size() / 5.0, 10.0);  // at most ten wake-ups a second
+}
+
+// The pace's contract: every state and event, and where each leads.
+TEST(CorePace, TheStatesAndTheEventsThatMoveThem) {
+  using machine::Pace;
+  using S = Pace::State;
+  using E = Pace::Event;
+  struct Step {
+    S from;
+    E event;
+    S to;
+  };
+  const Step steps[] = {
+      {S::Busy, E::News, S::Active},      {S::Active, E::News, S::Active},
+      {S::Quiet, E::News, S::Woken},      {S::Woken, E::News, S::Woken},
+      {S::Busy, E::PacePoint, S::Busy},   {S::Active, E::PacePoint, S::Active},
+      {S::Quiet, E::PacePoint, S::Quiet}, {S::Woken, E::PacePoint, S::Active},
+      {S::Busy, E::EmptyPoll, S::Busy},   {S::Active, E::EmptyPoll, S::Busy},
+      {S::Quiet, E::EmptyPoll, S::Quiet}, {S::Woken, E::EmptyPoll, S::Busy},
+      {S::Busy, E::Slept, S::Quiet},      {S::Active, E::Slept, S::Woken},
+      {S::Quiet, E::Slept, S::Quiet},     {S::Woken, E::Slept, S::Woken},
+  };
+  for (const Step& st : steps)
+    EXPECT_EQ(Pace::next(st.from, st.event), st.to)
+        << "from " << int(st.from) << " on event " << int(st.event);
+
+  // What each state means to the pace.
+  Pace p;
+  EXPECT_EQ(p.state(), S::Busy);  // a fresh machine
+  EXPECT_FALSE(p.news() || p.quiet() || p.woken());
+  p.on(E::Slept);
+  EXPECT_TRUE(p.quiet() && !p.news() && !p.woken());
+  p.on(E::News);
+  EXPECT_TRUE(p.quiet() && p.news() && p.woken());
+  p.on(E::PacePoint);
+  EXPECT_TRUE(!p.quiet() && p.news() && !p.woken());
+
+  // The idle count: empty polls add up while nothing is news; news starts it again.
+  Pace q;
+  for (int i = 0; i < 7999; ++i) {
+    q.on(E::EmptyPoll);
+    q.on(E::PacePoint);
+    q.count_empty_poll(machine::cost::kEmptyPollUs);
+  }
+  EXPECT_EQ(q.idle_us(), 1'999'750);
+  EXPECT_FALSE(q.idle());
+  q.on(E::News);  // news during the poll's own time: it does not count
+  q.count_empty_poll(machine::cost::kEmptyPollUs);
+  EXPECT_EQ(q.idle_us(), 0);
+  q.on(E::EmptyPoll);
+  for (int i = 0; i < 8000; ++i) q.count_empty_poll(machine::cost::kEmptyPollUs);
+  EXPECT_TRUE(q.idle());
+}
+
+// A wait for input costs the polls the program would have made meanwhile: the time waited in
+// whole microseconds (rounded down), in whole polls of 250 us (rounded up), at least one.
+TEST(CorePace, AWaitCostsItsTimeInWholePolls) {
+  struct Case {
+    std::int64_t waited_ns, costs_us;
+  };
+  const Case cases[] = {
+      {1, 250},
+      {999, 250},
+      {250'000, 250},
+      {250'999, 250},
+      {251'000, 500},
+      {500'000, 500},
+      {1'000'000, 1000},
+      {7'777'777'777, 7'778'000},
+      {7'777'500'999, 7'777'500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.waited_ns);
+    EXPECT_EQ(machine::Pace::wait_cost_us(c.waited_ns), c.costs_us);
+    // On the text screen a key is waited for from the start, with no lead to take off.
+    ClockHost* h = machine_on_a_clock(false);
+    h->arrivals = {{h->t + c.waited_ns, ClockHost::Arrival::Key, 'k'}};
+    EXPECT_EQ(getch(), 'k');
+    ASSERT_EQ(h->handed_at_us.size(), 1u);
+    EXPECT_EQ(h->handed_at_us[0], c.costs_us);
+  }
+  EXPECT_EQ(machine::Pace::wait_cost_us(0), 250);
+}
+
+// Each state as the host sees it: how long the sleeps are and what ends them.
+TEST(CorePace, BusyQuietAndWokenAsTheHostSeesThem) {
+  using machine::pace::kMs;
+  {  // Busy: a program that draws between its polls sleeps in short batches, each at most the
+     // short lead or its frame's time, never the quiet lead.
+    ClockHost* h = machine_on_a_clock();
+    h->waits.clear();
+    for (int i = 0; i < 1200; ++i) {  // a poll, and something drawn that the next one sees
+      mouse(3);
+      bar(i % 600, 300, i % 600 + 2, 310);
+    }
+    EXPECT_GE(h->waits.size(), 8u);
+    for (std::int64_t w : h->waits) EXPECT_LE(w, machine::pace::kFrameUs * 1000 + kMs);
+  }
+  {  // Quiet: after a sleep with nothing but empty polls, the sleeps grow to the long lead.
+    ClockHost* h = machine_on_a_clock();
+    pass(20);
+    h->waits.clear();
+    for (int i = 0; i < 6000; ++i) mouse(3);  // 1.5 s of polls, short of idle
+    ASSERT_GE(h->waits.size(), 4u);
+    for (std::size_t i = 1; i + 1 < h->waits.size(); ++i) {
+      EXPECT_GE(h->waits[i], machine::pace::kQuietLeadNs - kMs) << i;
+      EXPECT_LE(h->waits[i], machine::pace::kQuietLeadNs + kMs) << i;
+    }
+  }
+  {  // Woken: a key during a quiet sleep ends it at once, on the host's clock; then the program
+     // is busy again and its next sleep is a short one.
+    ClockHost* h = machine_on_a_clock();
+    pass(20);
+    const std::int64_t arrival = h->t + 1'100 * kMs + 333;
+    h->arrivals = {{arrival, ClockHost::Arrival::Key, 'w', 0, 0}};  // due as it comes
+    while (!kbhit()) mouse(3);
+    EXPECT_EQ(machine::core().pace.state(), machine::Pace::State::Woken);
+    EXPECT_GE(h->t, arrival);
+    EXPECT_LE(h->t - arrival, kMs);
+    EXPECT_EQ(getch(), 'w');
+    h->waits.clear();
+    for (int i = 0; i < 200; ++i) mouse(3);
+    ASSERT_FALSE(h->waits.empty());
+    EXPECT_LE(h->waits.front(), machine::pace::kLeadNs + kMs);
+  }
 }
 
 // The frame is the screen everywhere but under the arrow, wherever the arrow has been.

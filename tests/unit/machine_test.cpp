@@ -197,8 +197,17 @@ TEST(MachineScript, LimitsOfAReplay) {
     std::map<std::string, std::string> env;
     const char* says;
   };
+  std::string days;  // the waits that used to overflow the clock
+  for (int i = 0; i < 109'600; ++i) days += "wait 86400000\n";
   const Case cases[] = {
       {"a wait of 2^40 ms", "wait 1099511627776\n", {}, "line 1"},
+      {"109,600 waits of a day", days, {}, "line 2: the script runs past a day"},
+      {"a click past a day", "wait 86399990\nclick 1 1\n", {}, "line 2: the script runs past a day"},
+      {"a wait beyond 64 bits", "wait 99999999999999999999999\n", {}, "line 1"},
+      {"a key beyond 64 bits", "key 18446744073709551616\n", {}, "line 1"},
+      {"a heap beyond 64 bits", "heap 18446744073709551617\n", {}, "line 1"},
+      {"a move beyond 64 bits", "move 1 -9223372036854775809\n", {}, "line 1"},
+      {"a program still running after a day", "wait 86400000\n", {}, "ran past its limit of a day"},
       {"an epoch beyond the clock", "wait 10\n", {{"QUILM_EPOCH", "9223372036854775807"}}, "QUILM_EPOCH"},
       {"a negative epoch", "wait 10\n", {{"QUILM_EPOCH", "-5"}}, "QUILM_EPOCH"},
       {"a folder as the script", "", {{"QUILM_SCRIPT", (dir / "folder").string()}}, "not a file"},
@@ -215,7 +224,7 @@ TEST(MachineScript, LimitsOfAReplay) {
   }
   EXPECT_TRUE(fs::is_fifo(dir / "pipe")) << "the pipe is left as it was";
   for (const auto& e : fs::directory_iterator(dir.path))
-    EXPECT_EQ(e.path().filename().string().find(".XXXXXX"), std::string::npos) << "no scratch file left";
+    EXPECT_NE(e.path().extension(), ".part") << "no scratch file left: " << e.path();
 }
 
 TEST(MachineKeys, TypedCharactersWithoutACodePage850FormTypeNothing) {

@@ -50,6 +50,101 @@ inline constexpr std::int64_t kFrameUs = 16'667;
 inline constexpr std::int64_t kQuietLeadNs = 250 * kMs;
 }  // namespace pace
 
+// The pace's state: what the program has done since it last slept and since its last empty
+// poll. It sets how far machine time may run ahead of the host's clock, how often that clock is
+// read, what ends a sleep and when the program counts as idle.
+//
+//   Busy    the program has done more than poll since it last slept: machine time runs at most
+//           kLeadNs ahead, the host's clock is read at every pace point, a sleep runs to its end
+//   Active  busy, with news since its last empty poll
+//   Quiet   nothing but empty polls since the last sleep: the lead may grow to kQuietLeadNs and
+//           the clock is read once in kClockReadUs of machine time
+//   Woken   news while quiet: a sleep ends at once, for the program was waiting for it
+//
+// The events, and the state each one leads to (next() is this table and nothing else):
+//
+//                  Busy    Active  Quiet   Woken
+//   News           Active  Active  Woken   Woken    input taken, a tone, a new second read, a
+//                                                   change on the screen seen by an empty poll
+//   PacePoint      Busy    Active  Quiet   Active   machine time has passed, input taken
+//   EmptyPoll      Busy    Busy    Quiet   Busy     a poll that found nothing new begins
+//   Slept          Quiet   Woken   Quiet   Woken    a sleep until machine time was due is over
+//
+// The idle count: news sets it to 0; an empty poll whose own time brought no news adds its cost.
+// From kIdleAfterUs of it on, an empty poll waits for input instead (wait_cost_us() is what
+// that wait costs).
+class Pace {
+ public:
+  // Bit 0: news since the last empty poll; bit 1: nothing but empty polls since the last sleep.
+  enum class State : std::uint8_t { Busy = 0, Active = 1, Quiet = 2, Woken = 3 };
+  enum class Event : std::uint8_t { News, PacePoint, EmptyPoll, Slept };
+
+  static constexpr State next(State s, Event e) { return kNext[static_cast<int>(e)][static_cast<int>(s)]; }
+  // next(), done on the states' bits with a write only where the state changes: the polling
+  // loop goes through here at every pace point (checked against the table below).
+  static constexpr void take(State& s, Event e) {
+    const unsigned b = static_cast<unsigned>(s);
+    switch (e) {
+      case Event::News:
+        if (!(b & 1u)) s = State(b | 1u);
+        break;
+      case Event::PacePoint:  // news ends quiet
+        if (s == State::Woken) s = State::Active;
+        break;
+      case Event::EmptyPoll:
+        if (b & 1u) s = State::Busy;
+        break;
+      case Event::Slept:
+        if (!(b & 2u)) s = State(b | 2u);
+        break;
+    }
+  }
+  static constexpr bool take_is_next() {
+    for (int e = 0; e < 4; ++e)
+      for (int st = 0; st < 4; ++st) {
+        State s = State(st);
+        take(s, Event(e));
+        if (s != next(State(st), Event(e))) return false;
+      }
+    return true;
+  }
+  void on(Event e) {
+    if (e == Event::News) idle_us_ = 0;
+    take(state_, e);
+  }
+  State state() const { return state_; }
+  bool news() const { return (static_cast<unsigned>(state_) & 1u) != 0; }
+  bool quiet() const { return (static_cast<unsigned>(state_) & 2u) != 0; }
+  bool woken() const { return state_ == State::Woken; }
+
+  // An empty poll of `us` has been spent.
+  void count_empty_poll(std::int64_t us) {
+    if (!news()) idle_us_ += us;
+  }
+  bool idle() const { return idle_us_ >= pace::kIdleAfterUs; }
+  std::int64_t idle_us() const { return idle_us_; }
+
+  // What a wait for input of `waited_ns` on the host's clock costs in machine time: the empty
+  // polls the program would have made meanwhile, in whole microseconds rounded down and whole
+  // polls rounded up, and at least one.
+  static constexpr std::int64_t wait_cost_us(std::int64_t waited_ns) {
+    const std::int64_t polls = (waited_ns / 1000 + cost::kEmptyPollUs - 1) / cost::kEmptyPollUs;
+    return (polls < 1 ? 1 : polls) * cost::kEmptyPollUs;
+  }
+
+ private:
+  using S = State;
+  static constexpr State kNext[4][4] = {
+      {S::Active, S::Active, S::Woken, S::Woken},  // News
+      {S::Busy, S::Active, S::Quiet, S::Active},   // PacePoint
+      {S::Busy, S::Busy, S::Quiet, S::Busy},       // EmptyPoll
+      {S::Quiet, S::Woken, S::Quiet, S::Woken},    // Slept
+  };
+  State state_ = State::Busy;
+  std::int64_t idle_us_ = 0;  // machine time of empty polls since the last news
+};
+static_assert(Pace::take_is_next(), "the pace's bits follow its table");
+
 namespace input_rules {
 inline constexpr std::size_t kKeyBufferBytes = 32;        // about the BIOS's 15 keystrokes
 inline constexpr std::int64_t kShortestClickUs = 20'000;  // machine time a press is held at least
@@ -154,14 +249,12 @@ struct Core {
   Input input;
   Presenter presenter;
   PaceClock clock;
-  std::int64_t machine_us = 0;  // the sum of the costs: the machine's own time
-  std::int64_t pixel_ns = 0;    // drawing cost not yet spent
-  std::int64_t idle_us = 0;     // machine time of empty polls since anything happened
-  std::uint64_t seen_video = 0, seen_text = 0;
-  bool active = false;            // input, sound or a clock read since the last empty poll
-  bool quiet = false;             // nothing but empty polls since the last sleep
-  std::int32_t last_second = -1;  // the clock as the program last read it
-  std::int64_t epoch = 0;         // the clock's second at machine time 0
+  std::int64_t machine_us = 0;                  // the sum of the costs: the machine's own time
+  std::int64_t pixel_ns = 0;                    // drawing cost not yet spent
+  Pace pace;                                    // the pace's state and the idle count
+  std::uint64_t seen_video = 0, seen_text = 0;  // the screens' changes as the last empty poll saw them
+  std::int32_t last_second = -1;                // the clock as the program last read it
+  std::int64_t epoch = 0;                       // the clock's second at machine time 0
   std::int64_t dark_skipped_ns = 0;
   bool blank_since_mode_set = false;  // no pixel has left colour 0 since the mode set
   std::int64_t next_frame_us = 0;     // the next display frame boundary

@@ -68,6 +68,10 @@ class Host {
   virtual bool files_reach_disk() const { return true; }
   // A file written by the program has been committed to the disk.
   virtual void file_committed() {}
+
+  // The program has ended: the host puts in place what it kept till then (a replay's speaker
+  // log). False when it could not, said on stderr; the program then ends with status 2.
+  virtual bool finish() { return true; }
 };
 
 }  // namespace machine

@@ -53,10 +53,7 @@ void take_input() {
   c.host->pump(c.input, c.machine_us);
   c.pump_due_us = c.host->next_pump_us(c.machine_us);
   c.attend_us = 0;  // looked at again from the next pace point
-  if (c.input.apply(c.machine_us)) {
-    c.active = true;
-    c.idle_us = 0;
-  }
+  if (c.input.apply(c.machine_us)) c.pace.on(Pace::Event::News);
 }
 
 // The same at a pace point: the host is asked only when it may have something.
@@ -65,8 +62,7 @@ void poll_input() {
   if (c.machine_us >= c.pump_due_us) {
     take_input();
   } else if (c.input.apply(c.machine_us)) {
-    c.active = true;
-    c.idle_us = 0;
+    c.pace.on(Pace::Event::News);
   }
 }
 
@@ -89,12 +85,12 @@ void sleep_until_due() {
     voice_idle(now);
     c.host->wait(c.clock.due_ns());
     take_input();
-    if (c.active && c.quiet) {
+    if (c.pace.woken()) {
       c.clock.drop_lead(c.host->now_ns());
       break;
     }
   }
-  c.quiet = true;
+  c.pace.on(Pace::Event::Slept);
 }
 
 // The display shows a new frame at each of its frame boundaries of machine time: what the
@@ -122,10 +118,10 @@ void pace_for(std::int64_t us) {
   c.machine_us += us;
   c.clock.add(us);
   if (c.machine_us >= c.attend_us || c.input.fresh()) attend();
-  if (c.active) c.quiet = false;
+  c.pace.on(Pace::Event::PacePoint);
   if (!c.paced) return;  // a replay: its clock is machine time, nothing to sleep off
   // While the program only polls, the host's clock is read once a machine millisecond.
-  if (c.quiet && c.machine_us < c.clock_due_us) return;
+  if (c.pace.quiet() && c.machine_us < c.clock_due_us) return;
   c.clock_due_us = c.machine_us + pace::kClockReadUs;
   const std::int64_t now = c.host->now_ns();
   c.clock.catch_up(now);
@@ -142,22 +138,18 @@ void pace_for(std::int64_t us) {
   } else {
     c.dark_skipped_ns = 0;
   }
-  if (ahead > (c.quiet ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
+  if (ahead > (c.pace.quiet() ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
 }
 
-// Something happened since the last empty poll: the idle count starts again.
+// An empty poll begins: a change on the screen since the last one is news.
 void note_activity() {
   auto& c = g_core;
   if (g_machine.video.changes != c.seen_video || g_machine.text.changes != c.seen_text) {
     c.seen_video = g_machine.video.changes;
     c.seen_text = g_machine.text.changes;
-    c.active = true;
+    c.pace.on(Pace::Event::News);
   }
-  if (c.active) {
-    c.idle_us = 0;
-    c.quiet = false;
-  }
-  c.active = false;
+  c.pace.on(Pace::Event::EmptyPoll);
 }
 
 // Waits for input: what has arrived already but is due later, else the host's input (or a
@@ -185,9 +177,7 @@ bool idle_until_input(bool text_keys) {
     voice_idle(c.host->now_ns());
     waited_ns -= std::min(waited_ns, lead_ns);
   }
-  const std::int64_t polls =
-      std::max<std::int64_t>(1, (waited_ns / 1000 + cost::kEmptyPollUs - 1) / cost::kEmptyPollUs);
-  const std::int64_t us = polls * cost::kEmptyPollUs;
+  const std::int64_t us = Pace::wait_cost_us(waited_ns);
   c.machine_us += us;
   c.clock.advance(us, c.host->now_ns());
   c.clock.drop_lead(c.host->now_ns());
@@ -228,12 +218,12 @@ void spend_pixels(std::int64_t pixels) {
 void empty_poll() {
   auto& c = g_core;
   note_activity();
-  if (c.idle_us >= pace::kIdleAfterUs) {
+  if (c.pace.idle()) {
     idle_until_input(false);
     return;
   }
   pace_for(cost::kEmptyPollUs);
-  if (!c.active) c.idle_us += cost::kEmptyPollUs;
+  c.pace.count_empty_poll(cost::kEmptyPollUs);
 }
 
 void input_wanted() { g_core.host->input_wanted(g_core.machine_us); }
@@ -257,7 +247,7 @@ void display_closed() { g_core.presenter.invalidate(); }
 
 void speaker_changed() {
   auto& c = g_core;
-  c.active = true;
+  c.pace.on(Pace::Event::News);
   const unsigned hz = g_machine.speaker_hz;
   if (!c.voice_open) {
     if (hz == 0) return;
@@ -279,7 +269,7 @@ std::int64_t clock_seconds() {
   const std::int64_t s = c.epoch + c.machine_us / 1'000'000;
   if (static_cast<std::int32_t>(s) != c.last_second) {
     c.last_second = static_cast<std::int32_t>(s);
-    c.active = true;
+    c.pace.on(Pace::Event::News);
   }
   return s;
 }
@@ -299,7 +289,7 @@ void PaceClock::catch_up(std::int64_t now_ns) {
 
 // --- The run ---
 
-int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end)()) {
+int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end)()) {
   std::signal(SIGINT, on_interrupt);
   if (argc > 0 && argv[0]) {
     const std::string a = argv[0];
@@ -328,7 +318,8 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end
     status = 2;
   }
   std::fflush(stdout);
-  if (at_end && g_core.host) at_end();
+  if (at_end && g_core.host && !at_end()) status = 2;
+  if (g_core.host && !g_core.host->finish()) status = 2;
   install(nullptr);
   if (g_record.is_open()) g_record.close();
   return status;

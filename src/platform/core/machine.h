@@ -77,9 +77,10 @@ class Host;
 // Runs the game's entry on the host that `make_host` gives (it may throw: a replay script that
 // makes no sense), with QUILM_RECORD honoured. Returns the exit status: the program's, 2 for an
 // error of the host.
-// `at_end`, when given, runs once the program has ended, before the machine is taken down.
+// `at_end`, when given, runs once the program has ended, before the machine is taken down; it
+// and the host's finish() may fail (false), which makes the status 2.
 using Entry = void (*)(int argc, char** argv);
 using HostFactory = std::unique_ptr<Host> (*)();
-int run(int argc, char** argv, Entry entry, HostFactory make_host, void (*at_end)() = nullptr);
+int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end)() = nullptr);
 
 }  // namespace machine

@@ -8,11 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -108,6 +113,7 @@ std::vector<Command> parse(std::string_view text, std::int64_t& end_us) {
     const auto w = words(s);
     if (verb == "wait" && w.size() == 2) {
       at += number(w[1], line, 0, kMaxWaitMs) * 1000;
+      if (at > kMaxSessionMs * 1000) bad(line, "the script runs past a day of machine time");
     } else if (verb == "move" && w.size() == 3) {
       out.push_back({at,
                      Op::Move,
@@ -124,6 +130,7 @@ std::vector<Command> parse(std::string_view text, std::int64_t& end_us) {
                      line});
       out.push_back({at, Op::Down, 1, 0, {}, line});
       at += 50'000;
+      if (at > kMaxSessionMs * 1000) bad(line, "the script runs past a day of machine time");
       out.push_back({at, Op::Up, 1, 0, {}, line});
     } else if (verb == "down" || verb == "up") {
       out.push_back({at, verb == "down" ? Op::Down : Op::Up, button_bit(w, line), 0, {}, line});
@@ -151,68 +158,177 @@ std::vector<Command> parse(std::string_view text, std::int64_t& end_us) {
 // keys wait before it ends is not taken for one that waits.
 constexpr std::int64_t kGraceUs = 50'000;
 
-bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height) {
-  // Never through a file that is not a plain one (a device, a pipe), and never half written:
-  // a scratch file of our own beside it, renamed into place.
+// --- The files a replay writes: plain files only, each complete or not at all ---
+
+// Why `path` may not be written, "" when it may: what stands there already must be a plain
+// file. A link, a pipe, a device or a folder is never opened, so never written through and
+// never waited on.
+std::string not_plain(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
-  std::string scratch = path + ".XXXXXX";
-  const int fd = mkstemp(scratch.data());
-  if (fd < 0) return false;
-  std::FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    unlink(scratch.c_str());
-    return false;
-  }
-  png_image img{};
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(width);
-  img.height = static_cast<png_uint_32>(height);
-  img.format = PNG_FORMAT_RGB;
-  bool ok = png_image_write_to_stdio(&img, f, 0, rgb.data(), 0, nullptr) != 0;
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && chmod(scratch.c_str(), 0644) == 0 && std::rename(scratch.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(scratch.c_str());
-  return ok;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISLNK(st.st_mode)) return "it is a link";
+  if (S_ISDIR(st.st_mode)) return "it is a folder";
+  if (S_ISFIFO(st.st_mode)) return "it is a pipe";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device";
+  return "it is not a plain file";
 }
 
-// The speech log: "MS LANG TEXT" lines into an exclusive scratch file beside it, renamed into
-// place when the program ends, so that a reader never sees half of it.
-class SpeechLog {
+// The scratch files in being, so that Ctrl+C takes them away before the program ends.
+constexpr int kScratchSlots = 4;
+char g_scratch[kScratchSlots][PATH_MAX];
+volatile std::sig_atomic_t g_scratch_used[kScratchSlots];
+
+// Ends the program as the core's own Ctrl+C does (status 1), leaving no scratch file behind.
+extern "C" void headless_interrupt(int) {
+  for (int i = 0; i < kScratchSlots; ++i)
+    if (g_scratch_used[i]) unlink(g_scratch[i]);
+  std::_Exit(1);
+}
+
+int hold_scratch(const std::string& name) {
+  static const bool installed = (std::signal(SIGINT, headless_interrupt), true);
+  (void)installed;
+  if (name.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kScratchSlots; ++i)
+    if (!g_scratch_used[i]) {
+      std::memcpy(g_scratch[i], name.c_str(), name.size() + 1);
+      std::atomic_signal_fence(std::memory_order_release);  // the name before the mark
+      g_scratch_used[i] = 1;
+      return i;
+    }
+  return -1;
+}
+
+void let_go_scratch(int slot) {
+  if (slot >= 0) g_scratch_used[slot] = 0;
+}
+
+// A file written whole beside its place and then put there: a scratch file of its own (a new
+// name, created exclusively, never through a link), renamed over the target once complete and
+// removed on any failure. So a reader never sees half a file and nothing is written through
+// what someone else put in the target's place.
+class OwnFile {
  public:
-  explicit SpeechLog(const std::string& path) : path_(path), scratch_(path + ".XXXXXX") {
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      throw ScriptError("the speech log " + path + " is not a file");
-    const int fd = mkstemp(scratch_.data());
-    if (fd >= 0) f_ = fdopen(fd, "w");
-    if (!f_) {
-      const int e = errno;
-      if (fd >= 0) {
-        close(fd);
-        unlink(scratch_.c_str());
-      }
-      throw ScriptError("cannot write the speech log " + path + ": " + std::strerror(e));
-    }
-  }
-  ~SpeechLog() {
-    bool ok = std::fclose(f_) == 0;
-    ok = ok && chmod(scratch_.c_str(), 0644) == 0 && std::rename(scratch_.c_str(), path_.c_str()) == 0;
-    if (!ok) {
+  OwnFile() = default;
+  OwnFile(const OwnFile&) = delete;
+  OwnFile& operator=(const OwnFile&) = delete;
+  ~OwnFile() { discard(); }
+
+  // Starts the file for `path`; false, with why(), when it may not or cannot be written.
+  bool start(const std::string& path) {
+    discard();
+    path_ = path;
+    why_ = not_plain(path);
+    if (!why_.empty()) return false;
+    // The exclusive create is what makes it safe; the random name only keeps writers apart.
+    static std::mt19937 names(
+        static_cast<unsigned>(getpid()) ^
+        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int tries = 0; tries < 100; ++tries) {
+      char tag[16];
+      std::snprintf(tag, sizeof tag, ".%08x", static_cast<unsigned>(names()));
+      scratch_ = path + tag + ".part";
+      const int fd = open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) break;
+      slot_ = hold_scratch(scratch_);
+      f_ = fdopen(fd, "wb");
+      if (f_) return true;
+      close(fd);
       unlink(scratch_.c_str());
-      std::fprintf(stderr, "quilm: cannot write the speech log %s\n", path_.c_str());
+      let_go_scratch(slot_);
+      slot_ = -1;
+      break;
     }
+    why_ = std::strerror(errno);
+    return false;
   }
-  SpeechLog(const SpeechLog&) = delete;
-  SpeechLog& operator=(const SpeechLog&) = delete;
-  void line(std::int64_t machine_us, const char* lang, const std::string& text) {
-    std::fprintf(f_, "%lld %s %s\n", static_cast<long long>(machine_us / 1000), lang, text.c_str());
+
+  std::FILE* out() const { return f_; }
+  bool started() const { return f_ != nullptr; }
+  const std::string& why() const { return why_; }
+
+  // Puts the complete file in place; false, with why(), when it could not (nothing is left).
+  bool finish() {
+    if (!f_) return false;
+    errno = 0;
+    const bool written = !std::ferror(f_);
+    const bool closed = std::fclose(f_) == 0;
+    f_ = nullptr;
+    if (!written || !closed) {
+      why_ = errno != 0 ? std::strerror(errno) : "a write failed";
+    } else if (why_ = not_plain(path_); why_.empty()) {
+      if (std::rename(scratch_.c_str(), path_.c_str()) == 0) {
+        let_go_scratch(slot_);
+        slot_ = -1;
+        return true;
+      }
+      why_ = std::strerror(errno);
+    }
+    unlink(scratch_.c_str());
+    let_go_scratch(slot_);
+    slot_ = -1;
+    return false;
+  }
+
+  // Drops what was written.
+  void discard() {
+    if (!f_) return;
+    std::fclose(f_);
+    f_ = nullptr;
+    unlink(scratch_.c_str());
+    let_go_scratch(slot_);
+    slot_ = -1;
   }
 
  private:
-  std::string path_, scratch_;
+  std::string path_, scratch_, why_;
   std::FILE* f_ = nullptr;
+  int slot_ = -1;
+};
+
+bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height,
+               std::string* why) {
+  OwnFile file;
+  bool ok = file.start(path);
+  if (ok) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = static_cast<png_uint_32>(width);
+    img.height = static_cast<png_uint_32>(height);
+    img.format = PNG_FORMAT_RGB;
+    if (png_image_write_to_stdio(&img, file.out(), 0, rgb.data(), 0, nullptr) != 0) {
+      ok = file.finish();
+    } else {
+      file.discard();
+      ok = false;
+    }
+  }
+  if (!ok && why) *why = file.why().empty() ? "the picture could not be made" : file.why();
+  return ok;
+}
+
+// The speech log: "MS LANG TEXT" lines, written as the speaker log is (an own scratch file put
+// in place whole when the program ends), so that a reader never sees half of it.
+class SpeechLog {
+ public:
+  explicit SpeechLog(const std::string& path) : path_(path) {
+    if (!file_.start(path)) throw ScriptError("cannot write the speech log " + path + ": " + file_.why());
+  }
+  void line(std::int64_t machine_us, const char* lang, const std::string& text) {
+    std::fprintf(file_.out(), "%lld %s %s\n", static_cast<long long>(machine_us / 1000), lang, text.c_str());
+  }
+  // Puts it in place; false, with a line on stderr, when it could not.
+  bool finish() {
+    if (!file_.started() || file_.finish()) return true;
+    std::fprintf(stderr, "quilm: cannot write the speech log %s: %s\n", path_.c_str(), file_.why().c_str());
+    return false;
+  }
+
+ private:
+  std::string path_;
+  OwnFile file_;
 };
 
 [[noreturn]] void script_ended() {
@@ -228,15 +344,20 @@ class Headless final : public Host {
       throw ScriptError("QUILM_EPOCH must be from 0 to " + std::to_string(kMaxEpoch) + " seconds");
     frames_ = o.keep_frames || std::any_of(commands_.begin(), commands_.end(),
                                            [](const Command& c) { return c.op == Op::Frame; });
-    if (!o.speaker_log.empty()) {
-      log_ = std::fopen(o.speaker_log.c_str(), "w");
-      if (!log_)
-        throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + std::strerror(errno));
-    }
+    if (!o.speaker_log.empty() && !log_.start(o.speaker_log))
+      throw ScriptError("cannot write the speaker log " + o.speaker_log + ": " + log_.why());
+    log_path_ = o.speaker_log;
     if (!o.speech_log.empty()) speech_ = std::make_unique<SpeechLog>(o.speech_log);
   }
-  ~Headless() override {
-    if (log_) std::fclose(log_);
+  ~Headless() override { finish(); }
+
+  // The speaker log and the speech log are put in place whole, however the program ended.
+  bool finish() override {
+    const bool speech = !speech_ || speech_->finish();
+    if (!log_.started() || log_.finish()) return speech;
+    std::fprintf(stderr, "quilm: cannot write the speaker log %s: %s\n", log_path_.c_str(),
+                 log_.why().c_str());
+    return false;
   }
 
   std::int64_t now_ns() override { return core().machine_us * 1000; }
@@ -252,10 +373,13 @@ class Headless final : public Host {
   void pump(Input& input, std::int64_t machine_us) override {
     while (next_ < commands_.size() && commands_[next_].at_us <= machine_us)
       execute(commands_[next_++], input);
+    if (machine_us > kMaxSessionMs * 1000)
+      throw ScriptError("the replay ran past its limit of a day of machine time");
   }
 
+  // The script's next command, else the session's end: the machine comes here when it is due.
   std::int64_t next_pump_us(std::int64_t) const override {
-    return next_ < commands_.size() ? commands_[next_].at_us : kForever;
+    return next_ < commands_.size() ? commands_[next_].at_us : kMaxSessionMs * 1000 + 1;
   }
 
   void input_wanted(std::int64_t machine_us) override {
@@ -267,7 +391,7 @@ class Headless final : public Host {
   bool wants_frames() const override { return frames_; }
 
   void tone(std::int64_t at_ns, unsigned hz) override {
-    if (log_) std::fprintf(log_, "%lld %u\n", static_cast<long long>(at_ns / 1'000'000), hz);
+    if (log_.started()) std::fprintf(log_.out(), "%lld %u\n", static_cast<long long>(at_ns / 1'000'000), hz);
   }
 
   void say(std::int64_t machine_us, const std::string& utf8, const char* lang) override {
@@ -301,16 +425,12 @@ class Headless final : public Host {
         input.keys({c.data.begin(), c.data.end()}, c.at_us);
         break;
       case Op::Shot:
-        if (!write_shot(c.data)) fail(c, "cannot write the shot ");
-        break;
       case Op::Frame:
-        if (!write_frame(c.data)) fail(c, "cannot write the frame ");
+        if (std::string why; !(c.op == Op::Shot ? write_shot(c.data, &why) : write_frame(c.data, &why)))
+          throw ScriptError("script line " + std::to_string(c.line) + ": cannot write the " +
+                            (c.op == Op::Shot ? "shot " : "frame ") + c.data + ": " + why);
         break;
     }
-  }
-
-  [[noreturn]] static void fail(const Command& c, const char* what) {
-    throw ScriptError("script line " + std::to_string(c.line) + ": " + what + c.data);
   }
 
   std::int64_t end_us_ = 0;  // when the script's last wait is over; set by parse()
@@ -318,7 +438,8 @@ class Headless final : public Host {
   std::size_t next_ = 0;
   std::int64_t epoch_;
   bool frames_ = false;
-  std::FILE* log_ = nullptr;
+  OwnFile log_;
+  std::string log_path_;
   std::unique_ptr<SpeechLog> speech_;
 };
 
@@ -371,13 +492,20 @@ std::unique_ptr<Host> make_headless_from_environment() {
   }
   if (const char* l = std::getenv("QUILM_SPEAKER_LOG"); l && *l) o.speaker_log = l;
   if (const char* l = std::getenv("QUILM_SPEECH_LOG"); l && *l) o.speech_log = l;
-  if (const char* f = std::getenv("QUILM_LAST_FRAME"); f && *f) o.keep_frames = true;
+  if (const char* f = std::getenv("QUILM_LAST_FRAME"); f && *f) {
+    if (const std::string why = not_plain(f); !why.empty())
+      throw ScriptError(std::string("cannot write the last frame ") + f + ": " + why);
+    o.keep_frames = true;
+  }
   return make_headless(o);
 }
 
-bool write_frame(const std::string& path) {
+bool write_frame(const std::string& path, std::string* why) {
   const Frame& f = core().presenter.frame();
-  if (f.height <= 0) return false;
+  if (f.height <= 0) {
+    if (why) *why = "the display has shown no frame";
+    return false;
+  }
   std::vector<std::uint8_t> rgb(f.pixels.size() * 3);
   for (std::size_t i = 0; i < f.pixels.size(); ++i) {
     const std::uint32_t c = f.colour(i);
@@ -385,14 +513,16 @@ bool write_frame(const std::string& path) {
     rgb[i * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
     rgb[i * 3 + 2] = static_cast<std::uint8_t>(c);
   }
-  return write_png(path, rgb, f.width, f.height);
+  return write_png(path, rgb, f.width, f.height, why);
 }
 
-bool write_shot(const std::string& path) {
+bool frame_shown() { return core().presenter.frame().height > 0; }
+
+bool write_shot(const std::string& path, std::string* why) {
   std::vector<std::uint8_t> rgb;
   int w = 0, h = 0;
   screen_rgb(state(), rgb, w, h);
-  return write_png(path, rgb, w, h);
+  return write_png(path, rgb, w, h, why);
 }
 
 void reset() {
