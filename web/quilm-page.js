@@ -175,9 +175,13 @@
     if (e.key !== "Dead" && !(e.ctrlKey && !e.altKey)) e.preventDefault();
   });
 
-  // --- The speaker: one square wave; each change is heard at its own instant, a little later ---
+  // --- The speaker: one square wave; each change is heard at its own instant, a little later.
+  // The program opens the voice before a tone and closes it after 2 s of silence: the context
+  // then sleeps (suspended, no output stream) and wakes for the next tone, which is scheduled
+  // at its own instant once the context runs again ---
   var LATENCY = 0.04, AMPLITUDE = 0.12, RAMP = 0.0008;
   var audio = null, osc = null, gain = null, anchor = null, last = 0, hz = 0;
+  var voiceOpen = false, waking = false, pending = [];  // changes that came while it woke
   function tooHigh(f) { return f > 20000 || 2 * f >= audio.sampleRate; }
   function schedule(f, t) {
     if (f > 0 && !tooHigh(f)) {
@@ -187,24 +191,62 @@
       gain.gain.setTargetAtTime(0, t, RAMP);
     }
   }
+  // A change put on the running context at its instant, and kept for the page's test in
+  // Module.quilmTones as [frequency, instant and time put (ms, the page's clock), audio time].
+  function play(f, dueMs) {
+    last = audioTime(dueMs);
+    schedule(f, last);
+    Module.quilmScheduled = (Module.quilmScheduled || 0) + 1;
+    var log = Module.quilmTones || (Module.quilmTones = []);
+    if (log.length >= 64) log.shift();
+    log.push([f, dueMs, performance.now(), last]);
+  }
+  function wake() {
+    if (waking || audio.state === "closed") return;
+    waking = true;
+    audio.resume().then(function () {
+      waking = false;
+      anchor = null;  // the audio clock stood still while it slept
+      var changes = pending;
+      pending = [];
+      changes.forEach(function (c) { play(c[0], c[1]); });
+      if (!voiceOpen) sleep();
+    }, function () { waking = false; });
+  }
+  function sleep() {
+    if (!audio || waking || audio.state !== "running") return;
+    gain.gain.cancelScheduledValues(audio.currentTime);
+    gain.gain.setValueAtTime(0, audio.currentTime);
+    last = 0;
+    audio.suspend();
+  }
   function startSound() {
-    if (audio) { if (audio.state === "suspended") audio.resume(); return; }
+    if (audio) { if (voiceOpen && audio.state === "suspended") wake(); return; }
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = Module.quilmAudio = new Context();
     osc = audio.createOscillator();
     osc.type = "square";
-    gain = audio.createGain();
+    gain = Module.quilmSpeaker = audio.createGain();
     gain.gain.value = 0;
     osc.connect(gain).connect(audio.destination);
     osc.start();
+    if (!voiceOpen) { audio.suspend(); return; }
     if (hz) schedule(hz, audio.currentTime);
   }
-  // The page's clock (performance.now) on the audio clock; re-anchored after a stall.
+  // The page's clock (performance.now) on the audio clock, as the output is heard; re-anchored
+  // after a stall. Just after a wake the output's timestamp is still the one from before the
+  // sleep: the audio clock then, less how far the output lagged behind it when last seen.
+  var lag = null;
   function audioTime(dueMs) {
-    var ts = audio.getOutputTimestamp ? audio.getOutputTimestamp() : {};
-    var a = ts.contextTime > 0 ? ts.contextTime - ts.performanceTime / 1000
-                               : audio.currentTime - performance.now() / 1000;
+    var ts = audio.getOutputTimestamp ? audio.getOutputTimestamp() : {}, now = performance.now();
+    var a, clock = audio.currentTime - now / 1000;
+    if (ts.contextTime > 0 && ts.performanceTime > now - 100) {
+      a = ts.contextTime - ts.performanceTime / 1000;
+      lag = clock - a;
+    } else {
+      a = clock - (lag !== null ? lag : (audio.baseLatency || 0) + (audio.outputLatency || 0));
+    }
     if (anchor === null || Math.abs(a - anchor) > 0.03) anchor = a;
     return Math.max(dueMs / 1000 + anchor + LATENCY, audio.currentTime, last);
   }
@@ -446,15 +488,22 @@
     quilmSay: speak,
     quilmTone: function (f, dueMs) {
       hz = f;
-      if (!audio || audio.state !== "running") return;
-      last = audioTime(dueMs);
-      schedule(f, last);
-      Module.quilmScheduled = (Module.quilmScheduled || 0) + 1;
+      if (!audio || audio.state === "closed") return;
+      if (audio.state === "running" && !waking) { play(f, dueMs); return; }
+      if (pending.length < 256) pending.push([f, dueMs]);
+      wake();
+    },
+    quilmVoice: function (open) {
+      voiceOpen = !!open;
+      if (!audio) return;
+      if (voiceOpen && audio.state === "suspended") wake();
+      else if (!voiceOpen) sleep();
     },
     quilmEnded: function (status) {
       Module.quilmStatus = status;
       document.getElementById("ended").hidden = false;
-      if (audio) gain.gain.setTargetAtTime(0, audio.currentTime, RAMP);
+      voiceOpen = false;
+      sleep();
       document.getElementById("again").focus();
     },
     print: function (text) { console.log(text); },

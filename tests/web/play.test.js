@@ -159,11 +159,16 @@ async function winOneGame(page, shots, { play = (page) => click(page, 27, 407), 
     return count(r, RED) >= 30 && count(r, BLACK) >= 60 && r;
   });
   shots.push(["revealed letter", count(letter, RED)]);
-  // The right letter's tune: the first key started Web Audio, and the tones were scheduled on it.
+  // The right letter's tune: the first key made Web Audio's context, and the tones were scheduled
+  // on it; with the sound off no tone wakes it.
   const sound = await page.evaluate(() => [Module.quilmAudio && Module.quilmAudio.state, Module.quilmScheduled]);
-  assert.equal(sound[0], "running", "the sound started with the player's first key");
-  if (muted) assert.ok(!sound[1], "no tone with the sound off");
-  else assert.ok(sound[1] > 0, "the tune went to Web Audio");
+  if (muted) {
+    assert.equal(sound[0], "suspended", "the context sleeps with the sound off");
+    assert.ok(!sound[1], "no tone with the sound off");
+  } else {
+    assert.equal(sound[0], "running", "the tune woke the context the player's first key made");
+    assert.ok(sound[1] > 0, "the tune went to Web Audio");
+  }
   await until("the end-of-game panel", async () => count(await region(page, 200, 452, 240, 12), BLUE) === 2880);
   await keyAway(page);
   await page.keyboard.press("Space");
@@ -434,6 +439,63 @@ async function spokenPlay(browser, url, errors, shots) {
     assert.deepEqual(synth.slice(0, 6), ["cancel", `es-ES ${expected[0]}`, "cancel", `es-ES ${expected[1]}`, "cancel",
                                          `es-ES ${expected[2]}`], "each text spoken after the one before is cut");
     step(`spoken play: ${heard.length} texts heard`);
+  } finally {
+    await context.close();
+  }
+}
+
+// The voice sleeps after 2 s of silence: a wrong letter's sweep, then the AudioContext is
+// suspended about 2 s after its last change; the right letter wakes it, and the scale's first
+// note is put on the audio clock at its own instant (as the running context's output maps the
+// page's clock) and is heard from then.
+async function voiceSleeps(browser, url, errors, shots) {
+  const context = await browser.newContext(CASTILIAN);
+  try {
+    const page = await openPage(context, url, errors);
+    await drop(page, [["A0PROVA.TVK", THEME]]);
+    await titleScreen(page);
+    await winOneGame(page, shots, {
+      play: async (page) => {
+        await click(page, 72, 407);  // B, a wrong letter
+        await until("the wrong letter's sweep on Web Audio", () => page.evaluate(() =>
+          Module.quilmAudio.state === "running" && Module.quilmTones && Module.quilmTones.length));
+        const slept = await until("the context suspended after the silence", () => page.evaluate(() => {
+          const log = Module.quilmTones, end = log[log.length - 1];
+          return Module.quilmAudio.state === "suspended" && [end[0], performance.now() - end[1], Module.quilmScheduled];
+        }), 8000);
+        assert.equal(slept[0], 0, "the sweep ends in silence");
+        assert.ok(slept[1] >= 1900 && slept[1] < 4000, `suspended ${slept[1].toFixed(0)} ms after the silence began`);
+        step(`the sweep: ${slept[2]} changes, the context suspended ${slept[1].toFixed(0)} ms after its silence`);
+        // What the speaker gives from now on, looked at every animation frame.
+        await page.evaluate(() => {
+          const a = Module.quilmAudio.createAnalyser();
+          Module.quilmSpeaker.connect(a);
+          const data = new Float32Array(a.fftSize);
+          window.heard = null;
+          Module.quilmTones = [];
+          (function look() {
+            a.getFloatTimeDomainData(data);
+            if (data.some((x) => Math.abs(x) > 0.01)) window.heard = Module.quilmAudio.currentTime;
+            else requestAnimationFrame(look);
+          })();
+        });
+        await click(page, 27, 407);  // A
+        const note = await until("the scale's first note on the woken context", () => page.evaluate(() => {
+          const log = Module.quilmTones, ts = Module.quilmAudio.getOutputTimestamp();
+          if (Module.quilmAudio.state !== "running" || !log.length || !(ts.contextTime > 0)) return null;
+          const [f, due, put, at] = log[0];
+          return { f, at, spare: due + 40 - put, expected: due / 1000 + ts.contextTime - ts.performanceTime / 1000 + 0.04 };
+        }));
+        assert.ok(note.f > 0, "the first change after the sleep is a note");
+        const offMs = (note.at - note.expected) * 1000;
+        assert.ok(Math.abs(offMs) < 20, `the first note put ${offMs.toFixed(1)} ms from its instant`);
+        const heard = await until("the note heard", () => page.evaluate(() => window.heard));
+        const lateMs = (heard - note.at) * 1000;
+        assert.ok(lateMs > -5 && lateMs < 150, `the note sounds ${lateMs.toFixed(1)} ms after its time on the audio clock`);
+        step(`the first note after the sleep: put ${note.spare.toFixed(1)} ms before it is due to be heard, ` +
+             `${offMs.toFixed(1)} ms from its instant, heard ${lateMs.toFixed(1)} ms after it`);
+      },
+    });
   } finally {
     await context.close();
   }
@@ -772,6 +834,9 @@ async function main() {
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
     assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAT");
     assert.ok(holds(await lettersFile(page), NAME_CP850));
+
+    step("the voice sleeps after a silence and wakes for a tone");
+    await voiceSleeps(browser, url, errors, shots);
 
     step("two tabs at once");
     await twoTabs(browser, url, errors, shots);

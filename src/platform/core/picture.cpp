@@ -235,11 +235,52 @@ std::vector<Tap> taps(int n, int src) {
   return out;
 }
 
-inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  if (w == 0 || a == b) return a;
-  const std::uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w) >> 8;
-  const std::uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w) >> 8;
-  return (rb & 0xFF00FF) | (g & 0x00FF00);
+// Blending two rows of 0x00RRGGBB pixels byte by byte: each byte a * (256 - w) + b * w, over
+// 256 and rounded down (no byte carries into the next: the weights add up to 256, so every sum
+// fits 16 bits). Two pixels a step in the compiler's vectors, the rest one byte at a time.
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Words8 = std::uint16_t __attribute__((vector_size(16)));
+
+inline Words8 load_words(const void* p) {
+  Bytes8 v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_convertvector(v, Words8);
+}
+
+inline void store_bytes(void* p, Words8 v) {
+  const Bytes8 b = __builtin_convertvector(v >> 8, Bytes8);
+  std::memcpy(p, &b, sizeof b);
+}
+
+inline std::uint32_t blend_pixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    out |= ((((a >> shift) & 0xFF) * (256 - w) + ((b >> shift) & 0xFF) * w) >> 8) << shift;
+  return out;
+}
+
+// Window columns [a, b) of one picture row, from the row's colours: column i blends the colours
+// of picture columns first[i] and next[i], by weights[4 i] (given for each of its bytes).
+void gather_blend(const std::uint32_t* colours, const int* first, const int* next,
+                  const std::uint16_t* weights, std::uint32_t* out, int a, int b) {
+  int i = a;
+  for (; i + 2 <= b; i += 2) {
+    const std::uint32_t p[2] = {colours[first[i]], colours[first[i + 1]]};
+    const std::uint32_t q[2] = {colours[next[i]], colours[next[i + 1]]};
+    Words8 w;
+    std::memcpy(&w, weights + 4 * i, sizeof w);
+    store_bytes(out + i, load_words(p) * (256 - w) + load_words(q) * w);
+  }
+  for (; i < b; ++i) out[i] = blend_pixel(colours[first[i]], colours[next[i]], weights[4 * i]);
+}
+
+// One weight for the whole row.
+void blend_bytes(const std::uint32_t* a, const std::uint32_t* b, std::uint16_t w, std::uint32_t* out,
+                 int pixels) {
+  const std::uint16_t v = static_cast<std::uint16_t>(256 - w);
+  int i = 0;
+  for (; i + 2 <= pixels; i += 2) store_bytes(out + i, load_words(a + i) * v + load_words(b + i) * w);
+  for (; i < pixels; ++i) out[i] = blend_pixel(a[i], b[i], w);
 }
 
 }  // namespace
@@ -262,14 +303,30 @@ Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw)
   cols_ = taps<Tap>(w, sw);
   rows_ = taps<Tap>(h, sh);
   sharp_cols_ = std::all_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.w == 0; });
+  col_first_.resize(w);
+  col_next_.resize(w);
+  col_weights_.resize(static_cast<std::size_t>(w) * 4);
+  for (int i = 0; i < w; ++i) {
+    col_first_[i] = cols_[i].i;
+    col_next_[i] = cols_[i].i + (cols_[i].w ? 1 : 0);
+    std::fill_n(&col_weights_[static_cast<std::size_t>(i) * 4], 4, cols_[i].w);
+  }
 }
 
 std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const {
   std::vector<Rect> rects;
   if (w <= 0 || f.height != src_h) return rects;
   all = all || f.all_changed;
-  if (all)
-    for (int r = 0; r < win_h; ++r) std::fill_n(dst + static_cast<std::ptrdiff_t>(r) * pitch, win_w, 0u);
+  if (all)  // the bars black; the picture's area is all written below
+    for (int r = 0; r < win_h; ++r) {
+      std::uint32_t* row = dst + static_cast<std::ptrdiff_t>(r) * pitch;
+      if (r < y || r >= y + h) {
+        std::fill_n(row, win_w, 0u);
+      } else {
+        std::fill_n(row, x, 0u);
+        std::fill_n(row + x + w, win_w - x - w, 0u);
+      }
+    }
   const bool by_columns = !all && f.columns.size() == static_cast<std::size_t>(f.height);
   // The picture columns [c0, c1) that changed in a row; the whole row unless told.
   const auto columns = [&](int src_row) -> std::pair<int, int> {
@@ -284,10 +341,12 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
     const int a = static_cast<int>(first - cols_.begin()), b = static_cast<int>(end - cols_.begin());
     return {a, b};
   };
-  std::vector<std::uint32_t> line_a(w), line_b(w);
+  std::vector<std::uint32_t> line_a(w), line_b(w), colours(f.width);
   struct Have {
     int row = -1, a = 0, b = 0;
   } have_a, have_b;
+  // A picture row scaled across, window columns [a, b): the row's colours looked up once, each
+  // column's two picture pixels gathered from them and blended, two columns a step.
   auto line = [&](int src_row, int a, int b, std::vector<std::uint32_t>& out, Have& have) {
     if (have.row == src_row && have.a <= a && b <= have.b) return;
     const std::uint8_t* s = &f.pixels[static_cast<std::size_t>(src_row) * f.width];
@@ -295,10 +354,9 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
     if (sharp_cols_) {
       for (int i = a; i < b; ++i) out[i] = lut[s[cols_[i].i] & 15];
     } else {
-      for (int i = a; i < b; ++i) {
-        const Tap t = cols_[i];
-        out[i] = blend(lut[s[t.i] & 15], t.w ? lut[s[t.i + 1] & 15] : 0, t.w);
-      }
+      for (int c = cols_[a].i; c <= col_next_[b - 1]; ++c) colours[c] = lut[s[c] & 15];
+      gather_blend(colours.data(), col_first_.data(), col_next_.data(), col_weights_.data(), out.data(), a,
+                   b);
     }
     have = {src_row, a, b};
   };
@@ -322,7 +380,7 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
       std::memcpy(out + a, line_a.data() + a, sizeof(std::uint32_t) * (b - a));
     } else {
       line(t.i + 1, a, b, line_b, have_b);
-      for (int i = a; i < b; ++i) out[i] = blend(line_a[i], line_b[i], t.w);
+      blend_bytes(line_a.data() + a, line_b.data() + a, t.w, out + a, b - a);
     }
     const Rect r{x + a, y + j, b - a, 1};
     if (!rects.empty() && rects.back().x == r.x && rects.back().w == r.w &&

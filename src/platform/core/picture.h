@@ -113,6 +113,10 @@ class Scaler {
     std::uint16_t w;  // weight of the next one, 0..256
   };
   std::vector<Tap> cols_, rows_;
+  // The columns' taps as whole rows take them: each window column's first picture column, its
+  // second (the first again when it blends none), and its weight once for each byte of a pixel.
+  std::vector<int> col_first_, col_next_;
+  std::vector<std::uint16_t> col_weights_;
   bool sharp_cols_ = false;  // a whole scale across: no column blends two pixels
 };
 

@@ -120,6 +120,14 @@ EM_JS(void, quilm_say, (const char* text, const char* lang), {
 });
 // clang-format on
 
+// The voice opened (before a tone after a silence) or closed (after a long silence): the page
+// wakes or suspends its Web Audio context.
+// clang-format off
+EM_JS(void, quilm_voice, (int open), {
+  if (Module.quilmVoice) Module.quilmVoice(open);
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, quilm_ended, (int status), {
   if (Module.quilmEnded) Module.quilmEnded(status);
@@ -257,9 +265,14 @@ class BrowserHost final : public Host {
     quilm_present(canvas_.data(), scaler_.win_w, scaler_.win_h, frame.height, top, end);
   }
 
+  bool open_voice() override {
+    quilm_voice(1);
+    return true;
+  }
   void tone(std::int64_t at_ns, unsigned hz) override {
     quilm_tone(static_cast<int>(hz), static_cast<double>(at_ns) / 1e6);
   }
+  void close_voice() override { quilm_voice(0); }
 
   void say(std::int64_t, const std::string& utf8, const char* lang) override {
     quilm_say(utf8.c_str(), lang);
