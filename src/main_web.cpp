@@ -3,13 +3,16 @@
 #include "game/torvik.h"
 #include "platform/core/machine.h"
 #include "platform/hosts/page/browser.h"
+#include "toolkit/varis.h"
 
 namespace {
 std::unique_ptr<machine::Host> browser_host() { return machine::make_browser_host(); }
 }  // namespace
 
 int main(int argc, char** argv) {
-  machine::prepare_browser_files();
+  // The folder holds the shipped themes of the language the game will play in.
+  triar_llengua(argc, argv);
+  machine::prepare_browser_files(llengua == kCatala);
   // The page, not a command, chooses the language there: the program has no name to give.
   char none[] = "";
   if (argc > 0) argv[0] = none;

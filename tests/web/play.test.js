@@ -3,7 +3,9 @@
 // of fame, ends the program, then switches the language (the page reloads), finds the theme, the
 // language and the name kept by the browser, and wins a game of the imported vocabulary, the
 // chooser's second theme. Then two tabs of one browser play at once: both names are kept, and a
-// theme a third tab dropped meanwhile stays in the storage. Browsers whose first language is
+// theme a third tab dropped meanwhile stays in the storage. Each language opens on its own shipped
+// themes and lists the player's, on one table, also from a storage the one-folder page left.
+// Browsers whose first language is
 // Catalan start in Catalan, others in Castilian, until the player chooses; dropped themes whose
 // names are not ASCII are listed with their letters; the settings panel's comforts are kept and
 // reach the program (typed letters, tried keys shown, no sound). On a phone, portrait and
@@ -32,6 +34,10 @@ const NAME = "Ñuñez", NAME_CP850 = [0xa5, 0x75, 0xa4, 0x65, 0x7a];
 // then leaves the colours at their centres as the palette's (at 800 x 600 it blends them).
 const VIEWPORT = { width: 1300, height: 1040 };
 const CASTILIAN = { viewport: VIEWPORT, locale: "es-ES" };
+// The shipped themes of each language, by file name.
+const SHIPPED_DIR = path.join(__dirname, "../../themes");
+const SHIPPED = Object.fromEntries(["ca", "es"].map((l) => [l, require("node:fs").readdirSync(path.join(SHIPPED_DIR, l))
+  .filter((n) => /\.TVK$/.test(n)).sort()]));
 
 // Colours of the game's palette as the canvas shows them.
 const GREEN = [0, 146, 0], GREY = [154, 154, 154], PAPER = [227, 227, 227];
@@ -319,8 +325,8 @@ async function droppedNames(browser, url, errors, shots) {
     assert.deepEqual(await storedFile(page, "/quilm/PÁJAROS.TVK"), cp850(THEME));
     // The chooser's order: the names' bytes, upper-cased a to z (Á, B5 in code page 850, after
     // every ASCII letter, as U+00C1 is here).
-    const themes = stored.filter((n) => /\.tvk$/i.test(n)).map((n) => n.slice(7, -4).replace(/[a-z]/g, (c) => c.toUpperCase()))
-      .sort((x, y) => (x < y ? -1 : 1));
+    const themes = stored.filter((n) => /\.tvk$/i.test(n)).map((n) => n.slice(7)).concat(SHIPPED.es)
+      .map((n) => n.slice(0, -4).replace(/[a-z]/g, (c) => c.toUpperCase())).sort((x, y) => (x < y ? -1 : 1));
     const at1 = themes.indexOf("PAJAROS");
     assert.deepEqual(themes.slice(at1, at1 + 3), ["PAJAROS", "PÁJAROS", "RUTA_AMB_CONTROL"]);
     const fields = await chooserFields(page, themes.length);
@@ -531,6 +537,108 @@ async function twoTabs(browser, url, errors, shots) {
     assert.equal(letras.length, 270, "ten records");
     assert.ok(Math.abs(bea - ana) === 27, "in two rows next to each other");
     assert.ok(await lettersFile(d, "/quilm/B0ALTRE.TVK"), "the theme another tab dropped is still stored");
+  } finally {
+    await context.close();
+  }
+}
+
+// The themes in the game's folder as the program has it (its file system), by file name.
+async function folderThemes(page) {
+  return page.evaluate(() => FS.readdir("/quilm").filter((n) => /\.tvk$/i.test(n)).sort());
+}
+
+// Puts files in the browser's storage as the page keeps them (emscripten's IDBFS records):
+// [[key, bytes] ...].
+async function seed(page, files) {
+  await page.evaluate((files) => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/quilm");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction("FILE_DATA", "readwrite"), store = tx.objectStore("FILE_DATA");
+      for (const [key, bytes] of files)
+        store.put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, key);
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), files);
+}
+
+async function reloadPage(page, how = () => page.reload()) {
+  const loaded = page.waitForEvent("load");
+  await how();
+  await loaded;
+  await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+  await titleScreen(page);
+}
+
+// Each language opens on its own shipped themes: a fresh Castilian page on ANIMALES, a fresh
+// Catalan one on ANIMALS (the names' ink taken from a Castilian chooser that lists ANIMALES and
+// a dropped ANIMALS.TVK); a dropped theme is in both lists. Then a visitor of the page that kept
+// both languages' shipped themes in one folder (seeded in the storage as it stored them, with a
+// table, a theme of the player's and a setting): the Catalan chooser lists the Catalan themes and
+// the player's, the Castilian one the Castilian themes and the player's, both on the one table,
+// and the storage keeps every file it held.
+async function languageThemes(browser, url, errors, letras) {
+  const FIELD = [262, 184, 106, 18];
+  let animales, animals;
+  let context = await browser.newContext(CASTILIAN);
+  try {
+    const page = await openPage(context, url, errors);
+    await titleScreen(page);
+    assert.deepEqual(await folderThemes(page), SHIPPED.es, "a Castilian folder: the Castilian themes");
+    animales = ink(await region(page, ...FIELD));
+    await drop(page, [["ANIMALS.TVK", THEME]]);
+    await titleScreen(page);
+    assert.deepEqual(await folderThemes(page), [...SHIPPED.es, "ANIMALS.TVK"].sort());
+    const fields = await chooserFields(page, 2);
+    assert.equal(fields[0], animales, "the Castilian chooser opens on ANIMALES");
+    animals = fields[1];
+    assert.notEqual(animals, animales);
+    step("languages: the dropped theme in the Catalan list too");
+    await reloadPage(page, () => page.selectOption("#language", "CAT"));
+    assert.deepEqual(await folderThemes(page), SHIPPED.ca, "the dropped ANIMALS.TVK in place of the shipped one");
+    assert.deepEqual(await storedFile(page, "/quilm/ANIMALS.TVK"), cp850(THEME), "the player's, not the shipped");
+  } finally {
+    await context.close();
+  }
+
+  step("languages: a fresh Catalan page");
+  context = await browser.newContext({ viewport: VIEWPORT, locale: "ca-ES" });
+  try {
+    const page = await openPage(context, url, errors);
+    await titleScreen(page);
+    assert.deepEqual(await folderThemes(page), SHIPPED.ca, "a Catalan folder: the Catalan themes");
+    assert.equal(ink(await region(page, ...FIELD)), animals, "the Catalan chooser opens on ANIMALS");
+    assert.deepEqual((await storedNames(page)).filter((n) => /\.tvk$/i.test(n)), [],
+                     "the shipped themes come from the program, not the storage");
+  } finally {
+    await context.close();
+  }
+
+  step("languages: a visitor's storage from the page with one folder for both");
+  context = await browser.newContext(CASTILIAN);
+  try {
+    const page = await openPage(context, url, errors);
+    const fs = require("node:fs"), mine = cp850("Meu\r\nB\r\nz\r\n");
+    const old = [["/quilm/LETRAS", letras], ["/quilm/ZZMEU.TVK", mine]];
+    for (const l of ["ca", "es"])
+      for (const n of SHIPPED[l]) old.push([`/quilm/${n}`, Array.from(fs.readFileSync(path.join(SHIPPED_DIR, l, n)))]);
+    await seed(page, old);
+    await page.evaluate(() => { localStorage.setItem("quilm-language", "CAT"); localStorage.setItem("quilm-show-tried", "yes"); });
+    await reloadPage(page);
+    assert.equal(await page.evaluate(() => Module.arguments.join(" ")), "CAT --show-tried", "the settings kept");
+    assert.deepEqual(await folderThemes(page), [...SHIPPED.ca, "ZZMEU.TVK"], "Catalan: its themes and the player's");
+    assert.deepEqual(await page.evaluate(() => Array.from(FS.readFile("/quilm/LETRAS"))), letras, "the table kept");
+    const catalan = await chooserFields(page, 6);
+    assert.equal(catalan[0], animals, "the Catalan chooser opens on ANIMALS");
+    assert.equal(new Set(catalan).size, 6);
+    await reloadPage(page, () => page.selectOption("#language", "CAS"));
+    assert.deepEqual(await folderThemes(page), [...SHIPPED.es, "ZZMEU.TVK"], "Castilian: its themes and the player's");
+    assert.deepEqual(await page.evaluate(() => Array.from(FS.readFile("/quilm/LETRAS"))), letras, "one table for both");
+    const castilian = await chooserFields(page, 6);
+    assert.equal(castilian[0], animales, "the Castilian chooser opens on ANIMALES");
+    assert.deepEqual(castilian.filter((f) => catalan.includes(f)).length, 1, "only the player's theme in both lists");
+    for (const [key, bytes] of old) assert.deepEqual(await storedFile(page, key), bytes, `${key} still stored`);
   } finally {
     await context.close();
   }
@@ -822,7 +930,7 @@ async function main() {
     const second = await winOneGame(page, shots);
     const other = 1 - second.row;
     const kept = ink(await region(page, 120, 90 + 25 * other, 200, 25));
-    assert.ok(kept === nameInk, "the first name is in the table after the reload");
+    assert.ok(kept === nameInk, "the name entered in Castilian is in the Catalan table");
     await typeKeys(cdp, "Zoe");
     await page.keyboard.press("Enter");
     await until("the play-again question", async () => count(await region(page, 510, 445, 30, 14), GREY) > 300);
@@ -835,12 +943,16 @@ async function main() {
     assert.equal(await page.evaluate(() => document.getElementById("language").value), "CAT");
     assert.ok(holds(await lettersFile(page), NAME_CP850));
 
+    const letras = await lettersFile(page);
+
     step("the voice sleeps after a silence and wakes for a tone");
     await voiceSleeps(browser, url, errors, shots);
 
     step("two tabs at once");
     await twoTabs(browser, url, errors, shots);
 
+    step("each language's own themes, one table");
+    await languageThemes(browser, url, errors, letras);
     step("the browser's language, before the player chooses");
     await browserLanguage(browser, url, errors, { CAT: titleCat, CAS: titleCas });
     step("dropped themes whose names are not ASCII");

@@ -361,7 +361,7 @@ class BrowserHost final : public Host {
   }
 
   std::int64_t last_yield_ns_;
-  bool files_dirty_ = true;   // the shipped themes copied into the folder at the start
+  bool files_dirty_ = false;  // a file the game wrote waits to be stored
   bool canvas_black_ = true;  // the canvas shows nothing but black
   bool at_title_ = false;
   bool touch_was_key_ = false;  // the finger now down gave a key, not the button
@@ -374,8 +374,8 @@ class BrowserHost final : public Host {
 
 std::unique_ptr<Host> make_browser_host() { return std::make_unique<BrowserHost>(); }
 
-bool prepare_browser_files() {
-  const bool stored = quilm_prepare_files() != 0;
+bool prepare_browser_files(bool catalan) {
+  const bool stored = quilm_prepare_files(catalan ? "ca" : "es") != 0;
   return chdir("/quilm") == 0 && stored;
 }
 

@@ -11,14 +11,15 @@
 
 #include "platform/dos/files.h"
 
-// Copies what the storage held into /quilm, copies in the shipped themes the folder lacks, and
-// gives the page Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a promise). The page
-// opened the storage and read it as it loaded (Module.quilmStorage: a promise of { db, keys,
-// values }, in index.html). 1 when the storage could be had.
+// Copies what the storage held into /quilm, but for the other language's shipped themes, copies
+// in the shipped themes of `language` ("ca" or "es") the folder lacks, and gives the page
+// Module.quilmSave() and Module.quilmAddTheme(name, bytes) (a promise). The page opened the
+// storage and read it as it loaded (Module.quilmStorage: a promise of { db, keys, values }, in
+// index.html). 1 when the storage could be had.
 // The bodies of EM_JS are JavaScript, kept out of the C++ formatter.
 // clang-format off
-EM_ASYNC_JS(int, quilm_prepare_files, (), {
-  var dir = "/quilm", STORE = "FILE_DATA";
+EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
+  var dir = "/quilm", STORE = "FILE_DATA", lang = UTF8ToString(language);
   try { FS.mkdir(dir); } catch (e) {}
   var done = function(req) {
     return new Promise(function(resolve, reject) {
@@ -80,10 +81,22 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     files.chain = files.chain.then(function() { return files.save(always); });
     return files.chain;
   };
+  // An earlier page kept both languages' shipped themes in the storage: a stored file that is,
+  // name and bytes, a shipped theme of the other language stays there, left out of this folder.
+  var other = lang == "ca" ? "es" : "ca";
+  var shipped_elsewhere = function(path, contents) {
+    var theirs = "/themes/" + other + "/" + path.slice(dir.length + 1);
+    if (!FS.analyzePath(theirs).exists) return false;
+    var bytes = FS.readFile(theirs);
+    if (bytes.length != contents.length) return false;
+    for (var i = 0; i < bytes.length; ++i)
+      if (bytes[i] != contents[i]) return false;
+    return true;
+  };
   stored.keys.forEach(function(path, i) {
     var entry = stored.values[i];
     if (typeof path == "string" && path.indexOf(dir + "/") == 0 && ordinary(path) && entry && entry.contents &&
-        FS.isFile(entry.mode))
+        FS.isFile(entry.mode) && !shipped_elsewhere(path, entry.contents))
       put_local(path, entry);
   });
   Module.quilmSave = function() { files.queue(); };
@@ -91,11 +104,13 @@ EM_ASYNC_JS(int, quilm_prepare_files, (), {
     FS.writeFile(dir + "/" + name, bytes);
     return files.queue([dir + "/" + name]);
   };
-  // Stored with the host's first save (at the program's first pause), not now: a first write
-  // to a new storage is slow, and the reading under the game's first lock would wait for it.
-  FS.readdir("/themes").forEach(function(name) {
-    if (name == "." || name == ".." || FS.analyzePath(dir + "/" + name).exists) return;
-    FS.writeFile(dir + "/" + name, FS.readFile("/themes/" + name));
+  // This language's shipped themes come from the program each time and are not stored (seen as
+  // written): a newer build's reach the player; a theme the player drops in their place is.
+  FS.readdir("/themes/" + lang).forEach(function(name) {
+    var path = dir + "/" + name;
+    if (name == "." || name == ".." || FS.analyzePath(path).exists) return;
+    FS.writeFile(path, FS.readFile("/themes/" + lang + "/" + name));
+    files.seen[path] = FS.stat(path).mtime.getTime();
   });
   return db ? 1 : 0;
 });
