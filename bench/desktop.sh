@@ -2,7 +2,10 @@
 #   bench_install PKG...   installs the Debian packages that are missing (apt-get, as root or sudo)
 #   bench_session          $work/home, $work/run, a session D-Bus and a PulseAudio server with a
 #                          null sink (the sound goes nowhere, but is mixed as on a desktop); sets
-#                          $pulse (its process) and exports SDL_AUDIODRIVER=pulseaudio
+#                          $pulse (its process) and exports SDL_AUDIODRIVER=pulseaudio, SDL 2's
+#                          name for the driver; a program on SDL 1.2 (DOSBox) needs "pulse",
+#                          which the caller sets for it (SDL 1.2 knows no "pulseaudio" and opens
+#                          no sound at all)
 #   bench_xvfb             a fresh Xvfb (1600 x 1200, black root, no window manager); sets
 #                          $xvfb and exports DISPLAY
 #   bench_xvfb_end         ends it

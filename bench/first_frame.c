@@ -2,12 +2,16 @@
  * mapped, launch to first non-black pixel, CPU over an idle span, peak memory.
  *
  * Usage: first_frame [-s SETTLE_S] [-i IDLE_S] [-p PRESENT_FILE] [-o SHOT.ppm] [-S SERVER_PID]
- *                    [-w WAIT_S] [-a ACTION]... -- PROGRAM [ARGS...]
+ *                    [-w WAIT_S] [-a ACTION | -A ACTION]... -- PROGRAM [ARGS...]
  * (-o keeps the first non-black frame seen, to check what was judged shown)
  * -S: a sound server's process, whose CPU over each span is given too (srv_pct).
  * -a: after the first span, for each ACTION in turn: runs it with sh -c (FF_PID: the program's
  *     process, FF_WINDOW: its window's id, DISPLAY as given), waits WAIT_S (default 4) and measures
- *     another span of IDLE_S; its fields are printed with the prefix aN_ (N from 1).
+ *     another span of IDLE_S; its fields are printed with the prefix aN_ (N from 1). The program
+ *     must have reacted: its window's pixels after the wait differ from those just before the
+ *     action, or the run ends there with aN_failed=1 aN_unchanged=1 (a key or click the program
+ *     never saw would otherwise count as a span of its next screen).
+ * -A: an action whose effect is not on the picture (a sound, or only a wait): not checked.
  * Prints one line of key=value pairs (times in ms, CPU in % of one core, memory in KiB):
  *   map_ms      launch -> a top-level window of at least 100 x 100 is viewable
  *   nonblack_ms launch -> that window's pixels on screen are not all black (root must be black:
@@ -300,18 +304,27 @@ static int descendants(int root_pid, int* kids, int max) {
   return k;
 }
 
+/* The window's pixels now, as a hash (0 when it cannot be read). */
+static unsigned long long window_hash(Display* d, Window root) {
+  XWindowAttributes a = {0};
+  if (find_window(d, root, &a) == None) return 0;
+  int nonblack;
+  return look_at(d, root, &a, &nonblack);
+}
+
 int main(int argc, char** argv) {
   double settle_s = 4, idle_s = 10;
   const char* present_file = NULL;
   const char* actions[16];
+  int checked[16];
   int n_actions = 0, server = 0;
   double wait_s = 4;
   int opt;
-  while ((opt = getopt(argc, argv, "+s:i:p:o:S:w:a:")) != -1) {
+  while ((opt = getopt(argc, argv, "+s:i:p:o:S:w:a:A:")) != -1) {
     if (opt == 's') settle_s = atof(optarg);
     else if (opt == 'S') server = atoi(optarg);
     else if (opt == 'w') wait_s = atof(optarg);
-    else if (opt == 'a' && n_actions < 16) actions[n_actions++] = optarg;
+    else if ((opt == 'a' || opt == 'A') && n_actions < 16) checked[n_actions] = opt == 'a', actions[n_actions++] = optarg;
     else if (opt == 'i') idle_s = atof(optarg);
     else if (opt == 'p') present_file = optarg;
     else if (opt == 'o') shot_file = optarg;
@@ -428,6 +441,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < n_actions && alive; ++i) {
     char cmd[4096];
     snprintf(cmd, sizeof cmd, "(%s) 1>&2", actions[i]);  // its output stays off our one line
+    unsigned long long before = window_hash(d, root);
     int rc = system(cmd);
     char prefix[16];
     snprintf(prefix, sizeof prefix, "a%d_", i + 1);
@@ -435,6 +449,10 @@ int main(int argc, char** argv) {
     alive = waitpid(pid, NULL, WNOHANG) == 0;
     if (rc != 0 || !alive) {
       printf(" %sfailed=1", prefix);
+      break;
+    }
+    if (checked[i] && (before == 0 || window_hash(d, root) == before)) {
+      printf(" %sfailed=1 %sunchanged=1", prefix, prefix);
       break;
     }
     measure_span(pid, server, idle_s, prefix);

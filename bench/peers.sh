@@ -2,7 +2,9 @@
 # Measures, by hand, the window build of Quilm side by side with the programs a player might run
 # instead and with two floors, in the same run and the same way, each on a fresh Xvfb (1600 x 1200,
 # black root, no window manager), all with one desktop session (bench/desktop.sh: a home, a
-# session D-Bus, a PulseAudio server with a null sink, SDL_AUDIODRIVER=pulseaudio):
+# session D-Bus, a PulseAudio server with a null sink, SDL_AUDIODRIVER=pulseaudio for SDL 2 and
+# "pulse" for DOSBox, whose SDL 1.2 names its driver so). A run counts only if the program reacted
+# to each of its actions (its picture changed; bench/first_frame.c):
 #   quilm          Quilm, one theme of one answer (B C)
 #   khangman       KDE's hangman (Debian khangman), its default Qt Quick renderer (OpenGL, here
 #                  Mesa's software rasteriser, as Xvfb has no GPU)
@@ -54,7 +56,9 @@ printf '\353\376' > "$work/dos/c/SPIN.COM"   # EB FE: jmp $
 focus='xdotool windowfocus --sync $FF_WINDOW'
 click() { echo "xdotool mousemove --window \$FF_WINDOW $1 $2 click 1"; }
 
-# run NAME DIR [ACTION]... -- COMMAND...: one measurement on a fresh X server, appended to $work/out/NAME.
+# run NAME DIR [ACTION]... -- COMMAND...: one measurement on a fresh X server, appended to
+# $work/out/NAME. Each ACTION must change the program's picture (checked by first_frame), unless it
+# begins with ~ (a sound, or only a wait).
 run() {
   name=$1 dir=$2
   shift 2
@@ -65,12 +69,18 @@ run() {
   bench_xvfb
   line=$(cd "$dir" && printf '%s' "$acts" | {
     set -- -s $settle -i $idle -w $wait -S "$pulse" -p "$work/present"
-    while IFS= read -r a; do [ -n "$a" ] && set -- "$@" -a "$a"; done
+    while IFS= read -r a; do
+      case $a in '~'*) set -- "$@" -A "${a#\~}" ;; ?*) set -- "$@" -a "$a" ;; esac
+    done
     FIRST_FRAME_FILE="$work/present" "$work/first_frame" "$@" -- sh -c "exec $cmd" 2>>"$work/out/$name.log" </dev/null
   }) || line="failed"
   bench_xvfb_end
   echo "  $name: $line"
-  echo "$line" >> "$work/out/$name"
+  # A run counts only if every action was seen to act (first_frame: the picture changed).
+  case $line in
+    *failed*) echo "$line" >> "$work/out/$name.failed" ;;
+    *) echo "$line" >> "$work/out/$name" ;;
+  esac
 }
 
 each_program() {
@@ -80,10 +90,10 @@ each_program() {
   run khangman "$work/home" "$(click 20 20)" "$focus key e" "$(click 20 20)" --
   cmd="env QT_QUICK_BACKEND=software khangman"
   run khangman-sw "$work/home" "$(click 20 20)" "$focus key e" "$(click 20 20)" --
-  cmd="dosbox -conf $work/dos/empty.conf -noconsole -c 'mount c $work/dos/c' -c c: -c SPIN.COM"
+  cmd="env SDL_AUDIODRIVER=pulse dosbox -conf $work/dos/empty.conf -noconsole -c 'mount c $work/dos/c' -c c: -c SPIN.COM"
   run dosbox "$work/dos" --
   cmd="$work/floor_sdl"
-  run floor-sdl "$work/home" true "$focus key space" --
+  run floor-sdl "$work/home" "~true" "~$focus key space" --
   cmd="$work/floor_x11"
   run floor-x11 "$work/home" --
 }
@@ -91,7 +101,7 @@ names="quilm khangman khangman-sw dosbox floor-sdl floor-x11"
 
 echo "warm-up run (not counted):"
 each_program
-for n in $names; do : > "$work/out/$n"; done
+for n in $names; do : > "$work/out/$n"; rm -f "$work/out/$n.failed"; done
 r=1
 while [ $r -le "$runs" ]; do
   echo "run $r of $runs:"
@@ -145,6 +155,11 @@ row "after: sound server CPU (%)" a3_srv_pct %.4f
 row "peak memory after a sound (MiB)" a2_hwm_kib %.1f 1024
 row "peak memory on the opening screen (MiB)" hwm_kib %.1f 1024
 row "threads" threads %.0f
+printf '| runs counted (of %s) |' "$runs"; for n in $names; do printf ' %s |' "$(wc -l < "$work/out/$n")"; done; echo
 for n in $names; do
-  if grep -q failed "$work/out/$n"; then echo "$n: some runs failed; its messages:"; tail -n 20 "$work/out/$n.log"; fi
+  if [ -s "$work/out/$n.failed" ]; then
+    echo "$n: $(wc -l < "$work/out/$n.failed") runs not counted (an action failed, or the picture did not change after it: aN_unchanged):"
+    cat "$work/out/$n.failed"
+    tail -n 20 "$work/out/$n.log"
+  fi
 done

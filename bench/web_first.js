@@ -1,7 +1,9 @@
 // Measures, by hand, the page's start: from the navigation's start (performance.timeOrigin) to the
-// first frame the program puts on the canvas, and to the first one with a pixel that is not black
-// (the title screen's fade showing), both when the frame is put (putImageData) and at the next
-// animation frame after it (when the browser paints it). Each run loads the page in a fresh
+// first frame shown with a pixel that is not black (the title screen's fade showing): the first
+// animation frame at which the canvas, read back, holds such a pixel (its frame time, and the
+// callback's own time). The canvas is read at every animation frame from the start, whatever drew
+// on it. Beside it, the page's own drawing calls: its first putImageData, and the first one with a
+// pixel that is not black. Each run loads the page in a fresh
 // browser context (empty cache) of one headless chromium; one warm-up run, then BENCH_RUNS (7).
 // Where the time goes: the end of the HTML's download, the start and end of compiling the
 // program (WebAssembly.instantiateStreaming or compileStreaming), the browser's storage opened
@@ -35,6 +37,22 @@ function watch() {
     r.addEventListener("success", () => mark("storage"));
     return r;
   };
+  // Every animation frame: the canvas as it is now, the first time it is not all black.
+  const look = (frame) => {
+    const s = window.__quilmStart;
+    const canvas = document.querySelector("canvas");
+    if (canvas && canvas.width > 0 && canvas.height > 0) {
+      const d = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      for (let i = 0; i < d.length; i += 4)
+        if (d[i] | d[i + 1] | d[i + 2]) {
+          s.shown = frame;
+          s.shownCallback = performance.now();
+          return;
+        }
+    }
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
   CanvasRenderingContext2D.prototype.putImageData = function (img, ...rest) {
     const r = put.call(this, img, ...rest);
     const s = window.__quilmStart, t = performance.now();
@@ -44,7 +62,6 @@ function watch() {
       for (let i = 0; i < d.length; i += 4)
         if (d[i] | d[i + 1] | d[i + 2]) {
           s.nonblack = t;
-          requestAnimationFrame(() => { s.painted = performance.now(); });
           break;
         }
     }
@@ -59,14 +76,14 @@ function stats(values) {
 }
 
 (async () => {
-  const got = { html: [], compile: [], compiled: [], storage: [], first: [], nonblack: [], painted: [] };
+  const got = { html: [], compile: [], compiled: [], storage: [], first: [], nonblack: [], shown: [], shownCallback: [] };
   await withSite(site, async (browser, url) => {
     for (let r = 0; r <= runs; ++r) {
       const context = await browser.newContext();
       const page = await context.newPage();
       await page.addInitScript(watch);
       await page.goto(url);
-      await page.waitForFunction(() => window.__quilmStart.painted !== undefined, null, { timeout: 10000 });
+      await page.waitForFunction(() => window.__quilmStart.shown !== undefined, null, { timeout: 10000 });
       const s = await page.evaluate(() => Object.assign(
         { html: performance.getEntriesByType("navigation")[0].responseEnd }, window.__quilmStart));
       await context.close();
@@ -80,6 +97,7 @@ function stats(values) {
   console.log(`  ... and ends:                       ${stats(got.compiled)}`);
   console.log(`  the browser's storage opened:       ${stats(got.storage)}`);
   console.log(`  first frame put on the canvas:      ${stats(got.first)}`);
-  console.log(`  first non-black frame put:          ${stats(got.nonblack)}   goal <= 60`);
-  console.log(`  the animation frame after it:       ${stats(got.painted)}`);
+  console.log(`  first non-black frame put:          ${stats(got.nonblack)}`);
+  console.log(`  first non-black frame shown:        ${stats(got.shown)}   goal <= 100`);
+  console.log(`  ... its animation frame's callback: ${stats(got.shownCallback)}`);
 })();

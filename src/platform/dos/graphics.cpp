@@ -408,11 +408,14 @@ struct WedgeRows {
 
 // A shape drawn as runs of rows: each run within the screen, in the outline or the fill colour,
 // in the order they are drawn. Runs may overlap (a thick arc's), and each counts all its pixels.
+// Four bytes a run, so that the store below holds every shape of a session.
 struct Run {
-  std::int32_t at;  // the first pixel's place in the framebuffer
-  std::int16_t n;
-  bool fill;
+  std::uint32_t at : 19;  // the first pixel's place in the framebuffer
+  std::uint32_t n : 12;   // pixels, at most a row
+  std::uint32_t fill : 1;
 };
+static_assert(sizeof(Run) == 4 && machine::kWidth * machine::kMaxHeight <= (1 << 19) &&
+              machine::kWidth < (1 << 12));
 
 struct Runs {
   std::vector<Run> runs;
@@ -427,12 +430,12 @@ struct Runs {
     const int at = y * machine::kWidth + x1;
     if (!runs.empty()) {
       Run& last = runs.back();
-      if (x1 > 0 && last.fill == fill && last.at + last.n == at) {
-        last.n = static_cast<std::int16_t>(last.n + x2 - x1 + 1);
+      if (x1 > 0 && (last.fill != 0) == fill && static_cast<int>(last.at + last.n) == at) {
+        last.n = static_cast<std::uint32_t>(last.n + x2 - x1 + 1) & 0xfff;
         return;
       }
     }
-    runs.push_back({at, static_cast<std::int16_t>(x2 - x1 + 1), fill});
+    runs.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(x2 - x1 + 1), fill ? 1U : 0U});
   }
 };
 
@@ -529,9 +532,10 @@ struct ShapeHash {
   }
 };
 
-// Past this many runs held, the store starts again empty (256 KB of runs; a game's shapes take a
-// few dozen KB).
-constexpr std::size_t kMaxStoredRuns = std::size_t{1} << 15;
+// Past this many runs held, the store starts again empty (256 KB of runs). A game lost by time
+// draws a new red sector every second, some 180 shapes and 40,000 runs in all, which the next such
+// game draws again: the store holds them all, or each game would compute every sector afresh.
+constexpr std::size_t kMaxStoredRuns = std::size_t{1} << 16;
 std::unordered_map<ShapeKey, Runs, ShapeHash> g_shapes;
 std::size_t g_stored_runs = 0;
 
@@ -560,7 +564,7 @@ void draw_runs(const Runs& runs, int fill, int outline) {
   for (const Run& r : runs.runs) {
     const auto n = static_cast<std::size_t>(r.n);
     const std::uint8_t b = r.fill ? f : o;
-    g_touched += r.n;
+    g_touched += static_cast<std::int64_t>(n);
     if (!g_changed) g_changed = differs(px + r.at, n, b);
     store(px + r.at, n, b);
   }
