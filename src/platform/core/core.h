@@ -278,7 +278,7 @@ void install(std::unique_ptr<Host> host);
 // --- Pace points, called by the DOS services and the drawing ---
 void spend_us(std::int64_t us);
 void spend_pixels(std::int64_t pixels);
-void empty_poll();                                    // a poll that found nothing new
+void empty_poll();                                    // a poll that found nothing new (below)
 void input_wanted();                                  // the program is waiting for input that has not come
 bool wait_text_key();                                 // false when there is no source of keys
 bool open_display();                                  // the graphics mode has been set
@@ -289,6 +289,25 @@ void file_committed();
 bool files_reach_disk();  // the host's rule; true without a host
 std::int64_t clock_seconds();
 std::int64_t now_us();
+
+// A poll that found nothing new. Nearly always it only counts its time: no change on the screen,
+// no news, not idle, nothing due at its pace point (no input, frame or clock read). That much is
+// done here, inlined in the polling services; anything else is empty_poll_in_full()'s.
+void empty_poll_in_full();
+inline void empty_poll() {
+  Core& c = core();
+  const Machine& m = state();
+  if (m.video.changes == c.seen_video && m.text.changes == c.seen_text && !c.pace.news() && !c.pace.idle()) {
+    const std::int64_t t = c.machine_us + cost::kEmptyPollUs;
+    if (t < c.attend_us && !c.input.fresh() && (!c.paced || (c.pace.quiet() && t < c.clock_due_us))) {
+      c.machine_us = t;
+      c.clock.add(cost::kEmptyPollUs);
+      c.pace.count_empty_poll(cost::kEmptyPollUs);
+      return;
+    }
+  }
+  empty_poll_in_full();
+}
 
 // The speaker's rule: a voice silent this long is closed; it opens again when a tone starts.
 inline constexpr std::int64_t kVoiceIdleNs = 2000 * pace::kMs;

@@ -113,15 +113,10 @@ void attend() {
   c.attend_us = std::min({c.pump_due_us, c.input.next_due_us(), c.next_frame_us});
 }
 
-void pace_for(std::int64_t us) {
+// The rest of a pace point once the host's clock is to be read: machine time pulled up to it,
+// a dark screen's lead dropped, a lead too large slept off.
+[[gnu::noinline]] void read_clock() {
   auto& c = g_core;
-  c.machine_us += us;
-  c.clock.add(us);
-  if (c.machine_us >= c.attend_us || c.input.fresh()) attend();
-  c.pace.on(Pace::Event::PacePoint);
-  if (!c.paced) return;  // a replay: its clock is machine time, nothing to sleep off
-  // While the program only polls, the host's clock is read once a machine millisecond.
-  if (c.pace.quiet() && c.machine_us < c.clock_due_us) return;
   c.clock_due_us = c.machine_us + pace::kClockReadUs;
   const std::int64_t now = c.host->now_ns();
   c.clock.catch_up(now);
@@ -141,15 +136,27 @@ void pace_for(std::int64_t us) {
   if (ahead > (c.pace.quiet() ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
 }
 
-// An empty poll begins: a change on the screen since the last one is news.
-void note_activity() {
+// Inlined in every caller: the polling loop passes here three times a round, and nearly always
+// nothing is due.
+[[gnu::always_inline]] inline void pace_for(std::int64_t us) {
   auto& c = g_core;
-  if (g_machine.video.changes != c.seen_video || g_machine.text.changes != c.seen_text) {
-    c.seen_video = g_machine.video.changes;
-    c.seen_text = g_machine.text.changes;
-    c.pace.on(Pace::Event::News);
-  }
-  c.pace.on(Pace::Event::EmptyPoll);
+  c.machine_us += us;
+  c.clock.add(us);
+  if (c.machine_us >= c.attend_us || c.input.fresh()) [[unlikely]]
+    attend();
+  c.pace.on(Pace::Event::PacePoint);
+  if (!c.paced) return;  // a replay: its clock is machine time, nothing to sleep off
+  // While the program only polls, the host's clock is read once a machine millisecond.
+  if (c.pace.quiet() && c.machine_us < c.clock_due_us) return;
+  read_clock();
+}
+
+// An empty poll begins and the screen has changed since the last one: news.
+[[gnu::noinline]] void screen_news() {
+  auto& c = g_core;
+  c.seen_video = g_machine.video.changes;
+  c.seen_text = g_machine.text.changes;
+  c.pace.on(Pace::Event::News);
 }
 
 // Waits for input: what has arrived already but is due later, else the host's input (or a
@@ -215,10 +222,12 @@ void spend_pixels(std::int64_t pixels) {
   }
 }
 
-void empty_poll() {
+void empty_poll_in_full() {
   auto& c = g_core;
-  note_activity();
-  if (c.pace.idle()) {
+  if (g_machine.video.changes != c.seen_video || g_machine.text.changes != c.seen_text) [[unlikely]]
+    screen_news();
+  c.pace.on(Pace::Event::EmptyPoll);
+  if (c.pace.idle()) [[unlikely]] {
     idle_until_input(false);
     return;
   }

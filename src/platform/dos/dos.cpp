@@ -22,6 +22,16 @@ void clamp_pointer(machine::Mouse& m) {
   m.y = std::clamp(m.y, m.min_y, m.max_y);
 }
 
+// Service 3: the buttons and the position. The game polls it in a loop.
+void mouse_status(REGS* r) {
+  machine::empty_poll();
+  machine::input_wanted();
+  const auto& m = state().mouse;
+  r->x.bx = m.buttons;
+  r->x.cx = static_cast<std::uint16_t>(m.x);
+  r->x.dx = static_cast<std::uint16_t>(m.y);
+}
+
 void mouse_service(REGS* r) {
   auto& m = state().mouse;
   switch (r->x.ax) {
@@ -46,11 +56,7 @@ void mouse_service(REGS* r) {
       --m.counter;
       return;
     case 3:
-      machine::empty_poll();
-      machine::input_wanted();
-      r->x.bx = m.buttons;
-      r->x.cx = static_cast<std::uint16_t>(m.x);
-      r->x.dx = static_cast<std::uint16_t>(m.y);
+      mouse_status(r);
       return;
     case 7:
     case 8: {
@@ -76,6 +82,10 @@ struct BlockHeader {
 
 int int86(int intno, REGS* in, REGS* out) {
   if (in != out) *out = *in;
+  if (intno == 0x33 && out->x.ax == 3 && state().mouse.present) {  // the polled service first
+    mouse_status(out);
+    return 3;
+  }
   if (!state().mouse.present && intno == 0x33 && out->x.ax != 0) return out->x.ax;
   if (intno == 0x33) mouse_service(out);
   return out->x.ax;
