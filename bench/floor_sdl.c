@@ -2,6 +2,8 @@
  * nothing else to do. It asks for no GL behind its window surface and starts the audio subsystem
  * only when a key asks for a sound, as a careful program does; the sound opens the audio device,
  * sounds 200 ms of a square wave and closes the device and the subsystem again.
+ * Usage: floor_sdl [WIDTH HEIGHT]   (640 x 480 unless told: another size to set beside a program's
+ * window of that size)
  * Build: cc -O2 -o floor_sdl floor_sdl.c $(sdl2-config --cflags --libs) */
 #include <SDL.h>
 
@@ -28,11 +30,10 @@ static void beep(void) {
 }
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
+  const int width = argc > 2 ? SDL_atoi(argv[1]) : 640, height = argc > 2 ? SDL_atoi(argv[2]) : 480;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480, 0);
+  SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (!w) return 1;
   SDL_Surface* s = SDL_GetWindowSurface(w);
   SDL_FillRect(s, NULL, SDL_MapRGB(s->format, 128, 128, 128));

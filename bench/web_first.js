@@ -7,7 +7,9 @@
 // browser context (empty cache) of one headless chromium; one warm-up run, then BENCH_RUNS (7).
 // Where the time goes: the end of the HTML's download, the start and end of compiling the
 // program (WebAssembly.instantiateStreaming or compileStreaming), the browser's storage opened
-// (indexedDB.open).
+// (indexedDB.open), the hall of fame's Web Lock asked for and held.
+// The floor, in the same browser and the same way: an empty page of the same site whose one canvas
+// is filled grey by its inline script, its first non-black frame shown.
 // Usage: node bench/web_first.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
 // npm ci in tests/web, whose playwright-core drives Debian's chromium)
 "use strict";
@@ -37,6 +39,19 @@ function watch() {
     r.addEventListener("success", () => mark("storage"));
     return r;
   };
+  // The hall of fame's Web Lock: asked for, and held.
+  if (navigator.locks) {
+    const request = navigator.locks.request.bind(navigator.locks);
+    navigator.locks.request = function (name, ...rest) {
+      if (window.__quilmStart.lock === undefined) mark("lock");
+      const body = rest[rest.length - 1];
+      rest[rest.length - 1] = (...b) => {
+        if (window.__quilmStart.locked === undefined) mark("locked");
+        return body(...b);
+      };
+      return request(name, ...rest);
+    };
+  }
   // Every animation frame: the canvas as it is now, the first time it is not all black.
   const look = (frame) => {
     const s = window.__quilmStart;
@@ -76,19 +91,28 @@ function stats(values) {
 }
 
 (async () => {
-  const got = { html: [], compile: [], compiled: [], storage: [], first: [], nonblack: [], shown: [], shownCallback: [] };
+  const got = { html: [], compile: [], compiled: [], storage: [], lock: [], locked: [], first: [], nonblack: [], shown: [], shownCallback: [] };
+  const empty = [];
+  const emptyPage = "<!doctype html><canvas width=640 height=480></canvas><script>" +
+    "const c = document.querySelector('canvas').getContext('2d');" +
+    "c.fillStyle = '#808080'; c.fillRect(0, 0, 640, 480);</script>";
   await withSite(site, async (browser, url) => {
-    for (let r = 0; r <= runs; ++r) {
+    for (let r = 0; r <= 2 * runs + 1; ++r) {
+      // Alternately the page and the empty page, each with its own warm-up.
+      const isEmpty = r % 2 === 1;
       const context = await browser.newContext();
       const page = await context.newPage();
       await page.addInitScript(watch);
-      await page.goto(url);
+      if (isEmpty) await page.route("**/bench-empty.html", (route) =>
+        route.fulfill({ contentType: "text/html", body: emptyPage }));
+      await page.goto(isEmpty ? url + "bench-empty.html" : url);
       await page.waitForFunction(() => window.__quilmStart.shown !== undefined, null, { timeout: 10000 });
       const s = await page.evaluate(() => Object.assign(
         { html: performance.getEntriesByType("navigation")[0].responseEnd }, window.__quilmStart));
       await context.close();
-      if (r === 0) continue;  // the warm-up
-      for (const k of Object.keys(got)) got[k].push(s[k]);
+      if (r < 2) continue;  // the warm-ups
+      if (isEmpty) empty.push(s.shown);
+      else for (const k of Object.keys(got)) got[k].push(s[k]);
     }
   });
   console.log(`page, ${runs} loads (median (min-max), ms from the navigation's start):`);
@@ -96,8 +120,11 @@ function stats(values) {
   console.log(`  the program's compiling begins:     ${stats(got.compile)}`);
   console.log(`  ... and ends:                       ${stats(got.compiled)}`);
   console.log(`  the browser's storage opened:       ${stats(got.storage)}`);
+  console.log(`  the hall of fame's lock asked for:  ${stats(got.lock)}`);
+  console.log(`  ... and held:                       ${stats(got.locked)}`);
   console.log(`  first frame put on the canvas:      ${stats(got.first)}`);
   console.log(`  first non-black frame put:          ${stats(got.nonblack)}`);
   console.log(`  first non-black frame shown:        ${stats(got.shown)}   goal <= 100`);
   console.log(`  ... its animation frame's callback: ${stats(got.shownCallback)}`);
+  console.log(`  an empty page's first frame shown:  ${stats(empty)}   goal: the page within 30 of it`);
 })();

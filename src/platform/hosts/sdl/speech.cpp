@@ -2,6 +2,7 @@
 // the first text; each text cancels the one before, as a screen reader does.
 #include "platform/hosts/sdl/speech.h"
 
+#include <dlfcn.h>
 #include <libspeechd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 
 namespace machine {
 
@@ -22,9 +24,41 @@ struct Speech::Shared {
 
 namespace {
 
+// libspeechd, and the GLib it brings, are loaded only when the game first speaks: a game that never
+// does keeps their 0.8 MiB out of its memory.
+struct Speechd {
+  decltype(&spd_open2) open2;
+  decltype(&spd_set_punctuation) set_punctuation;
+  decltype(&spd_cancel) cancel;
+  decltype(&spd_set_language) set_language;
+  decltype(&spd_say) say;
+  decltype(&spd_close) close;
+};
+Speechd g_spd;
+
+bool load_speechd(std::string& why) {
+  void* lib = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
+  const auto get = [lib](auto& fn, const char* name) {
+    fn = lib ? reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name)) : nullptr;
+    return fn != nullptr;
+  };
+  if (get(g_spd.open2, "spd_open2") && get(g_spd.set_punctuation, "spd_set_punctuation") &&
+      get(g_spd.cancel, "spd_cancel") && get(g_spd.set_language, "spd_set_language") &&
+      get(g_spd.say, "spd_say") && get(g_spd.close, "spd_close"))
+    return true;
+  const char* e = dlerror();
+  why = e ? e : "libspeechd.so.2 is not usable";
+  return false;
+}
+
 SPDConnection* connect() {
+  std::string why;
+  if (!load_speechd(why)) {
+    std::fprintf(stderr, "quilm: no speech service: %s\n", why.c_str());
+    return nullptr;
+  }
   char* error = nullptr;
-  SPDConnection* spd = spd_open2("quilm", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  SPDConnection* spd = g_spd.open2("quilm", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
   if (!spd) {
     // libspeechd's reason runs over several lines: one line here.
     std::string why = error ? error : "speech-dispatcher did not answer";
@@ -33,9 +67,9 @@ SPDConnection* connect() {
     while (!why.empty() && why.back() == ' ') why.pop_back();
     std::fprintf(stderr, "quilm: no speech service: %s\n", why.c_str());
   } else {
-    spd_set_punctuation(spd, SPD_PUNCT_NONE);  // the texts name the signs they mean
+    g_spd.set_punctuation(spd, SPD_PUNCT_NONE);  // the texts name the signs they mean
   }
-  std::free(error);
+  std::free(error);  // libspeechd's, from malloc
   return spd;
 }
 
@@ -49,13 +83,13 @@ void run(const std::shared_ptr<Speech::Shared>& s) {
     s->waiting = false;
     if (!spd) continue;
     lock.unlock();
-    spd_cancel(spd);
-    spd_set_language(spd, lang.c_str());
-    spd_say(spd, SPD_TEXT, text.c_str());
+    g_spd.cancel(spd);
+    g_spd.set_language(spd, lang.c_str());
+    g_spd.say(spd, SPD_TEXT, text.c_str());
     lock.lock();
   }
   lock.unlock();
-  if (spd) spd_close(spd);
+  if (spd) g_spd.close(spd);
   lock.lock();
   s->done = true;
   s->finished.notify_all();
