@@ -48,24 +48,7 @@ chmod 2775 "$shared"
 printf '#!/bin/sh\nexit 2\n' >"$top/bin/quilm-theme"
 chmod 755 "$top/bin/quilm-theme"
 chmod -R a+rX "$top/bin" "$top/share"
-# One game, won, and a name typed; then no more games, the closing screen and a key.
-cat >"$top/game.txt" <<'EOF'
-wait 3000
-key 13
-wait 500
-click 27 407
-wait 6000
-key 13
-wait 8000
-type NAME
-key 13
-wait 500
-click 595 451
-wait 20000
-key 13
-wait 1000
-key 32
-EOF
+cp "$src/tests/fixtures/halloffame/one_game.txt" "$top/game.txt"
 chmod 644 "$top/game.txt"
 
 passed=0

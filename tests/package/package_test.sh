@@ -82,24 +82,7 @@ check "the shared folder is root:games 2775" [ "$(stat -c '%U:%G %a' /var/games/
 check "its owner and mode are the package's override" sh -c 'dpkg-statoverride --list /var/games/quilm >/dev/null'
 check "quilm --help names the player's folder" sh -c 'HOME=/nowhere /usr/games/quilm --help | grep -q /nowhere/.local/share/quilm/ca'
 
-# One game, won, a name typed, no more games, the closing screen and a key.
-cat >"$work/game.txt" <<'EOF'
-wait 3000
-key 13
-wait 500
-click 27 407
-wait 6000
-key 13
-wait 8000
-type NAME
-key 13
-wait 500
-click 595 451
-wait 20000
-key 13
-wait 1000
-key 32
-EOF
+cp "$src/tests/fixtures/halloffame/one_game.txt" "$work/game.txt"
 # A replay runs where it is started: its themes and LETRAS are those of that folder.
 mkdir "$work/play"
 cp "$src/tests/fixtures/halloffame/X.TVK" "$work/play/"
