@@ -2,7 +2,6 @@
 // and the command-line options; --help and --version.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "game/torvik.h"
@@ -69,6 +68,14 @@ int valor_de(const std::string& valor) {
   return -1;
 }
 
+// The next line of f, without its end; false at the end of the file.
+bool llegir_linia(std::FILE* f, std::string& linia) {
+  linia.clear();
+  int c;
+  while ((c = std::getc(f)) != EOF && c != '\n') linia += static_cast<char>(c);
+  return c != EOF || !linia.empty();
+}
+
 const Nom* nom_de(const std::string& clau) {
   for (const Nom& n : kNoms)
     if (es(clau, n.nom)) return &n;
@@ -78,10 +85,10 @@ const Nom* nom_de(const std::string& clau) {
 }  // namespace
 
 bool llegir_configuracio(const char* fitxer) {
-  std::ifstream f(fitxer);
-  if (!f) return false;
+  std::FILE* f = std::fopen(fitxer, "r");
+  if (f == nullptr) return false;
   int numero = 0;
-  for (std::string linia; std::getline(f, linia);) {
+  for (std::string linia; llegir_linia(f, linia);) {
     ++numero;
     linia = retallat(linia.substr(0, linia.find('#')));
     if (linia.empty()) continue;
@@ -100,6 +107,7 @@ bool llegir_configuracio(const char* fitxer) {
     else
       comoditats.*n->camp = valor == 1;
   }
+  std::fclose(f);
   return true;
 }
 

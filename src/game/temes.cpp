@@ -4,10 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "game/torvik.h"
 #include "platform/dos/cp850.h"
@@ -16,8 +14,6 @@
 #include "toolkit/varis.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The name slots that miss_activ points at (the stem as shown), and beside each the real file
 // name in the directory, which travels with its slot when the list is sorted.
@@ -205,15 +201,9 @@ void saber_activitat() {
     miss_activ[i] = ranures.nom[i];
   }
   int n = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(".", ec), fi; !ec && it != fi && n < kMaxTemes; it.increment(ec)) {
-    const std::string nom = it->path().filename().string();
-    if (!es_nom_de_tema(nom)) continue;
-    std::error_code ec2;
-    if (!fs::is_regular_file(it->path(), ec2)) continue;  // follows symlinks
-    ranures.fitxer[n] = nom;
+  for (std::string& nom : file_list(es_nom_de_tema, kMaxTemes)) {
     posar_nom(ranures.nom[n], nom);
-    ++n;
+    ranures.fitxer[n++] = std::move(nom);
   }
   max_activitat = n;
   ordenar();

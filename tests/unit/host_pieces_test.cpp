@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -360,8 +359,12 @@ TEST(WindowSound, ChangesAreHeardAtTheirOwnSample) {
 }
 
 TEST(WindowRecord, WritesAReplayTheHeadlessBackendReads) {
-  std::ostringstream s;
-  Recorder r(s);
+  std::string s;
+  std::vector<std::string> writes;
+  Recorder r([&](std::string_view lines) {
+    s += lines;
+    writes.emplace_back(lines);
+  });
   r.move(1500, 10, 20);
   r.move(1900, 10, 20);  // no change: nothing
   r.buttons(2600, 0, 1);
@@ -370,10 +373,12 @@ TEST(WindowRecord, WritesAReplayTheHeadlessBackendReads) {
   r.buttons(12'400, 3, 0);
   r.keys(12'999, {164});
   EXPECT_EQ(
-      s.str(),
-      "wait 1\nmove 10 20\nwait 1\ndown\ndown right\nwait 8\nkey 0 72\nwait 2\nup\nup right\nkey 164\n");
+      s, "wait 1\nmove 10 20\nwait 1\ndown\ndown right\nwait 8\nkey 0 72\nwait 2\nup\nup right\nkey 164\n");
+  // Each event is written whole, its wait with it: a session cut short leaves whole lines.
+  EXPECT_EQ(writes, (std::vector<std::string>{"wait 1\nmove 10 20\n", "wait 1\ndown\n", "down right\n",
+                                              "wait 8\nkey 0 72\n", "wait 2\nup\nup right\n", "key 164\n"}));
   HeadlessOptions replay;
-  replay.script = s.str();
+  replay.script = s;
   EXPECT_NO_THROW(make_headless(replay));
 }
 

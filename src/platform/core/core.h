@@ -7,9 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -175,14 +176,17 @@ class PaceClock {
 // `move X Y`, `down`/`up` [right], `key C ...`.
 class Recorder {
  public:
-  explicit Recorder(std::ostream& out) : out_(out) {}
+  // Takes each event's lines whole, to write and flush at once.
+  using Writer = std::function<void(std::string_view)>;
+  explicit Recorder(Writer out) : out_(std::move(out)) {}
   void move(std::int64_t machine_us, int x, int y);  // written only when the position changed
   void buttons(std::int64_t machine_us, std::uint16_t before, std::uint16_t after);
   void keys(std::int64_t machine_us, const std::vector<std::uint8_t>& codes);
 
  private:
-  void wait_until(std::int64_t machine_us);
-  std::ostream& out_;
+  // The `wait` line for the machine time up to machine_us, if any, put before the event's lines.
+  std::string wait_until(std::int64_t machine_us);
+  Writer out_;
   std::int64_t written_us_ = 0;
   int x_ = -1, y_ = -1;
 };
@@ -220,7 +224,7 @@ class Input {
   bool fresh() const { return fresh_; }
   bool pending() const { return !queue_.empty(); }
   std::int64_t next_due_us() const { return queue_.empty() ? INT64_MAX : queue_.front().due_us; }
-  void record_to(std::ostream* out);
+  void record_to(Recorder::Writer out);  // none: stop recording
 
  private:
   enum class Kind : std::uint8_t { Keys, Pointer, Button };

@@ -105,44 +105,45 @@ void Input::take(const Event& e) {
   }
 }
 
-void Input::record_to(std::ostream* out) {
+void Input::record_to(Recorder::Writer out) {
   if (out)
-    recorder_ = std::make_unique<Recorder>(*out);
+    recorder_ = std::make_unique<Recorder>(std::move(out));
   else
     recorder_.reset();
 }
 
 // --- Recording -------------------------------------------------------------------------------
 
-void Recorder::wait_until(std::int64_t machine_us) {
+std::string Recorder::wait_until(std::int64_t machine_us) {
   const std::int64_t ms = (machine_us - written_us_) / 1000;
-  if (ms <= 0) return;
-  out_ << "wait " << ms << '\n';
+  if (ms <= 0) return {};
   written_us_ += ms * 1000;
+  return "wait " + std::to_string(ms) + '\n';
 }
 
 void Recorder::move(std::int64_t machine_us, int x, int y) {
   if (x == x_ && y == y_) return;
-  wait_until(machine_us);
+  std::string lines = wait_until(machine_us);
   x_ = x;
   y_ = y;
-  out_ << "move " << x << ' ' << y << '\n' << std::flush;
+  lines += "move " + std::to_string(x) + ' ' + std::to_string(y) + '\n';
+  out_(lines);
 }
 
 void Recorder::buttons(std::int64_t machine_us, std::uint16_t before, std::uint16_t after) {
   if (before == after) return;
-  wait_until(machine_us);
-  if ((before ^ after) & 1) out_ << ((after & 1) ? "down" : "up") << '\n';
-  if ((before ^ after) & 2) out_ << ((after & 2) ? "down right" : "up right") << '\n';
-  out_ << std::flush;
+  std::string lines = wait_until(machine_us);
+  if ((before ^ after) & 1) lines += (after & 1) ? "down\n" : "up\n";
+  if ((before ^ after) & 2) lines += (after & 2) ? "down right\n" : "up right\n";
+  out_(lines);
 }
 
 void Recorder::keys(std::int64_t machine_us, const std::vector<std::uint8_t>& codes) {
   if (codes.empty()) return;
-  wait_until(machine_us);
-  out_ << "key";
-  for (const auto c : codes) out_ << ' ' << static_cast<int>(c);
-  out_ << '\n' << std::flush;
+  std::string lines = wait_until(machine_us) + "key";
+  for (const auto c : codes) lines += ' ' + std::to_string(c);
+  lines += '\n';
+  out_(lines);
 }
 
 }  // namespace machine

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
-#include <fstream>
 
 #include "platform/core/core.h"
 #include "platform/dos/graphics.h"
@@ -18,7 +17,7 @@ namespace machine {
 namespace {
 Machine g_machine;
 Core g_core;
-std::ofstream g_record;
+std::FILE* g_record = nullptr;  // QUILM_RECORD's file
 
 // Ctrl+C in the terminal ends the program at once, with the status of every other end.
 extern "C" void on_interrupt(int) { std::_Exit(1); }
@@ -308,12 +307,15 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end
   try {
     install(make_host());
     if (const char* path = std::getenv("QUILM_RECORD"); path && *path) {
-      g_record.open(path, std::ios::out | std::ios::trunc);
+      g_record = std::fopen(path, "w");
       if (g_record) {
-        g_record << "# Quilm session; replay with QUILM_EPOCH=" << g_core.epoch
-                 << " to draw the same answers\n"
-                 << std::flush;
-        g_core.input.record_to(&g_record);
+        std::fprintf(g_record, "# Quilm session; replay with QUILM_EPOCH=%lld to draw the same answers\n",
+                     static_cast<long long>(g_core.epoch));
+        std::fflush(g_record);
+        g_core.input.record_to([](std::string_view lines) {
+          std::fwrite(lines.data(), 1, lines.size(), g_record);
+          std::fflush(g_record);
+        });
       } else {
         std::fprintf(stderr, "quilm: cannot write the recording %s\n", path);
       }
@@ -330,7 +332,9 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end
   if (at_end && g_core.host && !at_end()) status = 2;
   if (g_core.host && !g_core.host->finish()) status = 2;
   install(nullptr);
-  if (g_record.is_open()) g_record.close();
+  g_core.input.record_to(nullptr);
+  if (g_record) std::fclose(g_record);
+  g_record = nullptr;
   return status;
 }
 

@@ -3,6 +3,7 @@
 // whole, and the record lock that many copies share.
 #include "platform/dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -319,6 +320,19 @@ FileOpen file_open_read(const char* name, std::FILE** f) {
   if (*f == nullptr) return FileOpen::failed;
   fd.release();
   return FileOpen::ok;
+}
+
+std::vector<std::string> file_list(bool (*wanted)(std::string_view name), std::size_t most) {
+  std::vector<std::string> names;
+  DIR* d = opendir(".");
+  if (d == nullptr) return names;
+  for (const dirent* e; names.size() < most && (e = readdir(d)) != nullptr;) {
+    if (!wanted(e->d_name)) continue;
+    struct stat st {};
+    if (stat(e->d_name, &st) == 0 && S_ISREG(st.st_mode)) names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  return names;
 }
 
 FileOpen file_open_table(const char* name, std::FILE** f) {

@@ -14,6 +14,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 enum class FileOpen {
   ok,       // opened
@@ -26,6 +29,10 @@ enum class FileOpen {
 // that a FIFO or a device is never opened and nothing waits. On `ok`, *f is the open file (close
 // it with std::fclose; a read that fails later shows in std::ferror); otherwise *f is nullptr.
 FileOpen file_open_read(const char* name, std::FILE** f);
+
+// The names of the current directory that `wanted` takes and that are ordinary files (links
+// followed, as file_open_read does), in the directory's own order, at most `most` of them.
+std::vector<std::string> file_list(bool (*wanted)(std::string_view name), std::size_t most);
 
 // Opens the hall of fame `name` for reading, as file_open_read does, found through this
 // account's own links alone (above); a link that another account made is `failed`. In a folder

@@ -2,13 +2,13 @@
 #include "platform/hosts/sdl/desktop.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "platform/core/keys.h"
 
@@ -29,11 +29,13 @@ std::int64_t clock_ns() {
 // that type what the game takes. Used only where that table would be read, and never in place
 // of a table of the player's own.
 void use_short_compose() {
-  namespace fs = std::filesystem;
+  const auto exists = [](const std::string& path, bool regular) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (!regular || S_ISREG(st.st_mode));
+  };
   if (std::getenv("XCOMPOSEFILE")) return;
-  std::error_code ec;
   const char* home = std::getenv("HOME");
-  if (home && fs::exists(fs::path(home) / ".XCompose", ec)) return;
+  if (home && exists(std::string(home) + "/.XCompose", false)) return;
   const char* locale = nullptr;
   for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"})
     if (const char* v = std::getenv(var); v && *v) {
@@ -42,13 +44,23 @@ void use_short_compose() {
     }
   if (!locale) return;
   const char* x_locales = std::getenv("XLOCALEDIR");
-  std::ifstream dir(fs::path(x_locales && *x_locales ? x_locales : "/usr/share/X11/locale") / "compose.dir");
-  const std::string text{std::istreambuf_iterator<char>(dir), std::istreambuf_iterator<char>()};
+  std::string text;
+  if (std::FILE* dir = std::fopen(
+          (std::string(x_locales && *x_locales ? x_locales : "/usr/share/X11/locale") + "/compose.dir")
+              .c_str(),
+          "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, dir)) > 0;) text.append(buf, n);
+    std::fclose(dir);
+  }
   if (!locale_uses_utf8_compose(text, locale)) return;
-  const fs::path bin = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  if (ec) return;
-  for (const fs::path& table : {bin / "quilm.XCompose", bin / QUILM_COMPOSE_REL}) {
-    if (fs::is_regular_file(table, ec)) {
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
+  if (n <= 0 || n >= static_cast<ssize_t>(sizeof exe)) return;
+  std::string bin(exe, static_cast<std::size_t>(n));
+  bin.erase(bin.find_last_of('/') + 1);
+  for (const std::string& table : {bin + "quilm.XCompose", bin + QUILM_COMPOSE_REL}) {
+    if (exists(table, true)) {
       setenv("XCOMPOSEFILE", table.c_str(), 0);
       return;
     }
