@@ -260,12 +260,13 @@ struct Core {
   std::int32_t last_second = -1;                // the clock as the program last read it
   std::int64_t epoch = 0;                       // the clock's second at machine time 0
   std::int64_t dark_skipped_ns = 0;
-  bool blank_since_mode_set = false;  // no pixel has left colour 0 since the mode set
-  std::int64_t next_frame_us = 0;     // the next display frame boundary
-  std::int64_t pump_due_us = 0;       // the host has nothing for the machine before this
-  std::int64_t attend_us = 0;         // nothing is due from the host, the input or the display before this
-  bool paced = true;                  // machine time keeps to the host's clock
-  std::int64_t clock_due_us = 0;      // the host's clock is read again from this machine time on
+  bool blank_since_mode_set = false;        // no pixel has left colour 0 since the mode set
+  std::int64_t next_frame_us = 0;           // the next display frame boundary
+  std::int64_t pump_due_us = 0;             // the host has nothing for the machine before this
+  std::int64_t input_wanted_us = kForever;  // the host minds input_wanted() from this on
+  std::int64_t attend_us = 0;     // nothing is due from the host, the input or the display before this
+  bool paced = true;              // machine time keeps to the host's clock
+  std::int64_t clock_due_us = 0;  // the host's clock is read again from this machine time on
   std::uint64_t dark_checked = ~std::uint64_t{0};  // video.changes when screen_dark() last looked
   bool dark = false;
   bool display_open = false;
@@ -283,7 +284,6 @@ void install(std::unique_ptr<Host> host);
 void spend_us(std::int64_t us);
 void spend_pixels(std::int64_t pixels);
 void empty_poll();                                    // a poll that found nothing new (below)
-void input_wanted();                                  // the program is waiting for input that has not come
 bool wait_text_key();                                 // false when there is no source of keys
 bool open_display();                                  // the graphics mode has been set
 void display_closed();                                // back to the text screen
@@ -293,6 +293,14 @@ void file_committed();
 bool files_reach_disk();  // the host's rule; true without a host
 std::int64_t clock_seconds();
 std::int64_t now_us();
+
+// The program is waiting for input that has not come; told to the host only from the time it
+// minds.
+void input_wanted_in_full();
+inline void input_wanted() {
+  const Core& c = core();
+  if (c.machine_us >= c.input_wanted_us) input_wanted_in_full();
+}
 
 // A poll that found nothing new. Nearly always it only counts its time: no change on the screen,
 // no news, not idle, nothing due at its pace point (no input, frame or clock read). That much is

@@ -39,6 +39,9 @@ class Host {
 
   // The program polled for input that has not come (a replay whose script has run out ends here).
   virtual void input_wanted(std::int64_t /*machine_us*/) {}
+  // The machine time before which input_wanted() does nothing, asked again after each pump(): the
+  // program polls for input thousands of times a second, and most hosts never mind.
+  virtual std::int64_t input_wanted_from_us() const { return kForever; }
 
   // Opens the screen (the window, the canvas); false when there is none.
   virtual bool open_display() = 0;

@@ -51,6 +51,7 @@ void take_input() {
   auto& c = g_core;
   c.host->pump(c.input, c.machine_us);
   c.pump_due_us = c.host->next_pump_us(c.machine_us);
+  c.input_wanted_us = c.host->input_wanted_from_us();
   c.attend_us = 0;  // looked at again from the next pace point
   if (c.input.apply(c.machine_us)) c.pace.on(Pace::Event::News);
 }
@@ -204,6 +205,7 @@ void install(std::unique_ptr<Host> h) {
   g_core.clock = PaceClock(h->now_ns());
   g_core.paced = h->paced();
   g_core.epoch = h->clock_seconds();
+  g_core.input_wanted_us = h->input_wanted_from_us();
   g_core.host = std::move(h);
 }
 
@@ -234,7 +236,7 @@ void empty_poll_in_full() {
   c.pace.count_empty_poll(cost::kEmptyPollUs);
 }
 
-void input_wanted() { g_core.host->input_wanted(g_core.machine_us); }
+void input_wanted_in_full() { g_core.host->input_wanted(g_core.machine_us); }
 
 bool wait_text_key() {
   auto& c = g_core;

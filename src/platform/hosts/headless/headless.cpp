@@ -385,6 +385,9 @@ class Headless final : public Host {
   void input_wanted(std::int64_t machine_us) override {
     if (next_ >= commands_.size() && machine_us >= end_us_ + kGraceUs) script_ended();
   }
+  std::int64_t input_wanted_from_us() const override {
+    return next_ >= commands_.size() ? end_us_ + kGraceUs : kForever;
+  }
 
   bool open_display() override { return true; }
   void present(const Frame&) override {}
