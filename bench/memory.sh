@@ -2,8 +2,10 @@
 # Measures, by hand, the window's peak memory and what it is made of, beside the SDL floor
 # (bench/floor_sdl.c) with a window of the same size: under Xvfb at 1920 x 1080 with a PulseAudio
 # null sink (bench/desktop.sh), through bench/first_frame.c, BENCH_RUNS runs (5 unless told) of
-#   window:      Quilm's 1280 x 960 window, Enter, then B (a right letter and its sound), 4 s on;
-#   full screen: the same with Alt+Enter before the letter (the window made 1920 x 1080);
+#   window:      Quilm's 1280 x 960 window, Enter, then a click on B (a right letter and its
+#                sound; the game takes its letters from the mouse), 4 s on;
+#   full screen: the same with Alt+Enter before the letter (the window made 1920 x 1080, the
+#                picture 1440 x 1080 in its middle);
 #   the floor at 1280 x 960 and at 1920 x 1080, 4 s after a key made it sound.
 # At the end of each run, from /proc/PID/status: VmHWM (the peak), and what is resident then:
 # RssAnon (the heap, the stacks, the program's and the libraries' data), RssFile (code and data
@@ -27,6 +29,8 @@ mkdir "$work/window"
 cd "$work/window"
 printf 'Prova\r\nBC\r\nx\r\n' > PROVA.TVK   # one answer, B C
 focus='xdotool windowfocus --sync $FF_WINDOW'
+# A click at window position (X, Y): B is at (72, 407) of the picture.
+click() { echo "xdotool mousemove --window \$FF_WINDOW $1 $2 click 1"; }
 
 # run NAME ACTION... -- PROGRAM...: one run, its figures appended to $work/NAME.out.
 run() {
@@ -57,8 +61,8 @@ stats() {
 
 r=1
 while [ "$r" -le "$runs" ]; do
-  run window -a "$focus key Return" -a "$focus key b" -A "cat /proc/\$FF_PID/status > $work/status" -- "$bin"
-  run full -a "$focus key Return" -a "$focus key alt+Return" -a "$focus key b" \
+  run window -a "$focus key Return" -a "$(click 144 814)" -A "cat /proc/\$FF_PID/status > $work/status" -- "$bin"
+  run full -a "$focus key Return" -a "$focus key alt+Return" -a "$(click 402 916)" \
     -A "cat /proc/\$FF_PID/status > $work/status" -- "$bin"
   run floor -A "$focus key space" -A "cat /proc/\$FF_PID/status > $work/status" -- "$work/floor_sdl" 1280 960
   run floor_full -A "$focus key space" -A "cat /proc/\$FF_PID/status > $work/status" -- "$work/floor_sdl" 1920 1080

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/machine.h"
+#include "platform/dos/angles.h"
 #include "platform/dos/fonts.h"
 #include "platform/hosts/headless/headless.h"
 #include "support/support.h"
@@ -167,6 +169,15 @@ TEST_F(Graphics, SectorsTileWithoutGapsOrSpill) {
   setcolor(14);
   ellipse(110, 70, 0, 360, 100, 60);
   EXPECT_EQ(count(2), 0);
+}
+
+// The sectors' edges come from a table: it must be, bit for bit, what the C library computes.
+TEST(Angles, QuarterTableIsTheLibrarysCosAndSin) {
+  for (int deg = 0; deg < 90; ++deg) {
+    volatile double r = deg * (3.14159265358979323846 / 180.0);
+    EXPECT_EQ(angles::kQuarter[deg].c, std::cos(r)) << deg;
+    EXPECT_EQ(angles::kQuarter[deg].s, std::sin(r)) << deg;
+  }
 }
 
 TEST_F(Graphics, AnglesRunCounterClockwiseFromThreeOClockOnScreen) {

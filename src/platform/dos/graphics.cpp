@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <numbers>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/core/machine.h"
+#include "platform/dos/angles.h"
 #include "platform/dos/fonts.h"
 
 namespace {
@@ -322,8 +322,7 @@ Direction direction(int deg) {
   if (within == 45) {
     d = {1, 1};
   } else if (within != 0) {
-    const double r = within * (std::numbers::pi / 180.0);
-    d = {std::cos(r), std::sin(r)};
+    d = {angles::kQuarter[within].c, angles::kQuarter[within].s};
   }
   // A quarter turn at a time, exactly: (c, s) -> (-s, c).
   for (int k = 0; k < deg / 90; ++k) d = {-d.s, d.c};

@@ -2,6 +2,7 @@
 // PNG shots of the screen and of the frames shown, and a log of the speaker.
 #include "platform/hosts/headless/headless.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
@@ -288,8 +289,35 @@ class OwnFile {
   int slot_ = -1;
 };
 
+#define QUILM_STRING(x) #x
+#define QUILM_SONAME(n) "libpng" QUILM_STRING(n) ".so." QUILM_STRING(n)
+
+// libpng, opened at the first shot: the window, which takes none, never maps it (nor the zlib it
+// brings), a few hundred kilobytes less of every game's memory.
+using WritePng = decltype(&png_image_write_to_stdio);
+WritePng png_writer(std::string& why) {
+  static WritePng write = nullptr;
+  static std::string failed;
+  if (write == nullptr && failed.empty()) {
+    void* lib = dlopen(QUILM_SONAME(PNG_LIBPNG_VER_SONUM), RTLD_NOW | RTLD_LOCAL);
+    if (lib) write = reinterpret_cast<WritePng>(dlsym(lib, "png_image_write_to_stdio"));
+    if (write == nullptr) {
+      const char* e = dlerror();
+      failed = e ? e : QUILM_SONAME(PNG_LIBPNG_VER_SONUM) " is not usable";
+    }
+  }
+  if (write == nullptr) why = failed;
+  return write;
+}
+
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, int width, int height,
                std::string* why) {
+  std::string no_png;
+  const WritePng write = png_writer(no_png);
+  if (write == nullptr) {
+    if (why) *why = no_png;
+    return false;
+  }
   OwnFile file;
   bool ok = file.start(path);
   if (ok) {
@@ -298,7 +326,7 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, in
     img.width = static_cast<png_uint_32>(width);
     img.height = static_cast<png_uint_32>(height);
     img.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_stdio(&img, file.out(), 0, rgb.data(), 0, nullptr) != 0) {
+    if (write(&img, file.out(), 0, rgb.data(), 0, nullptr) != 0) {
       ok = file.finish();
     } else {
       file.discard();
