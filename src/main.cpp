@@ -33,6 +33,18 @@ bool write_last_frame() {
 
 }  // namespace
 
+#if defined(__GLIBCXX__) && defined(QUILM_SHORT_TERMINATE)
+// What ends the program when an exception escapes everything (none should: run() catches them).
+// The C++ library's own handler names the exception's type, and for that alone links in its
+// demangler, 40 KB of every game's memory; this one says less.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+  std::fputs("quilm: ended by an exception nothing caught\n", stderr);
+  std::abort();
+}
+}  // namespace __gnu_cxx
+#endif
+
 int main(int argc, char** argv) {
   return machine::run(argc, argv, torvik_main, choose_host, write_last_frame);
 }
