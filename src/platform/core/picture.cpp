@@ -372,6 +372,7 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
   };
   // The window columns whose taps read picture columns in [c0, c1).
   const auto window_columns = [&](int c0, int c1) -> std::pair<int, int> {
+    if (c0 == 0 && c1 == src_w) return {0, w};
     const auto first = std::partition_point(cols_.begin(), cols_.end(),
                                             [c0](const Tap& t) { return t.i + (t.w ? 1 : 0) < c0; });
     const auto end = std::partition_point(first, cols_.end(), [c1](const Tap& t) { return t.i < c1; });
