@@ -343,6 +343,15 @@ Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw)
     shape_of[c] = static_cast<int>(known - shapes_.begin());
   }
   spans_[sw].blend = static_cast<int>(blends_.size());
+  if (const int k = w / sw; blends_.empty() && k >= 2 && 2 * k * 256 <= static_cast<int>(kMaxBlockPixels)) {
+    // A whole scale: a block for two picture columns, the second's pixels all the next colour
+    // (its weight 256).
+    shapes_.assign(1, std::vector<std::uint16_t>(2 * k, 0));
+    std::fill_n(shapes_[0].begin() + k, k, 256);
+    block_ = (2 * k + 3) / 4 * 4;
+    columns_a_block_ = 2;
+    return;
+  }
   if (shapes_.size() * block_ * 256 > kMaxBlockPixels) {
     shapes_.clear();
     return;
@@ -432,8 +441,8 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
     if (!shapes_.empty()) {
       // The usual widths of a block as constants: a block is then a copy or two.
       const auto blocks = [&](auto width) {
-        const int n = width ? int{width} : block_;
-        for (int c = c0; c < c1; ++c) {
+        const int n = width ? int{width} : block_, step = columns_a_block_;
+        for (int c = c0; c < c1; c += step) {
           const std::uint32_t* from = t + spans[c].block + pair[c] * n;
           std::uint32_t* to = o + spans[c].start;
           for (int i = 0; i < n; i += 4) std::memcpy(to + i, from + i, 4 * sizeof *to);

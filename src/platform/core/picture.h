@@ -131,7 +131,8 @@ class Scaler {
   // the table holds a block of pixels for each shape and two colours, and a picture column is
   // one block copied.
   std::vector<std::vector<std::uint16_t>> shapes_;
-  int block_ = 0;  // pixels a block: the widest span, in whole steps of four
+  int block_ = 0;            // pixels a block: the widest span, in whole steps of four
+  int columns_a_block_ = 1;  // picture columns a block shows
   // The table of the last frame's colours (blocks, or else a row of 16 x 16 blends for each
   // weight), kept while they stay: frames that change a few pixels do not make it again.
   mutable std::vector<std::uint32_t> table_;
