@@ -1,5 +1,6 @@
 // Times, by hand, the scaler on a whole frame: a 640 x 480 picture of random pixels in 16
-// colours scaled into a window with `all` set (the bars too), as after a fade's step. Sizes: a
+// colours scaled into a window with `all` set (the bars too), as in a fade: each frame in
+// colours of its own (the scaler makes its table of blends again). Sizes: a
 // whole scale (2 x, 3 x) and between whole numbers (2.25 x, 4.5 x). Each size: 20 warm-up
 // frames, then the median (min-max) of 15 runs of 20 frames, ms of the thread's CPU time a frame
 // (what another program running meanwhile takes is left out).
@@ -38,11 +39,16 @@ int main() {
   for (const auto& s : sizes) {
     const Scaler scaler(s.w, s.h, 640, 480);
     std::vector<std::uint32_t> win(static_cast<std::size_t>(s.w) * s.h);
-    for (int i = 0; i < 20; ++i) scaler.scale(f, win.data(), s.w, true);
+    int step = 0;
+    const auto frame = [&] {
+      f.colours[step++ % 16] ^= 0x010101;
+      scaler.scale(f, win.data(), s.w, true);
+    };
+    for (int i = 0; i < 20; ++i) frame();
     std::vector<double> ms;
     for (int r = 0; r < 15; ++r) {
       const double t0 = cpu_ms();
-      for (int i = 0; i < 20; ++i) scaler.scale(f, win.data(), s.w, true);
+      for (int i = 0; i < 20; ++i) frame();
       ms.push_back((cpu_ms() - t0) / 20);
     }
     std::sort(ms.begin(), ms.end());

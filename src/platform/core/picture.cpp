@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/dos/fonts.h"
 #include "platform/dos/graphics.h"
@@ -237,19 +238,19 @@ std::vector<Tap> taps(int n, int src) {
 
 // Blending two rows of 0x00RRGGBB pixels byte by byte: each byte a * (256 - w) + b * w, over
 // 256 and rounded down (no byte carries into the next: the weights add up to 256, so every sum
-// fits 16 bits). Two pixels a step in the compiler's vectors, the rest one byte at a time.
-using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+// fits 16 bits). Four pixels a step in the compiler's vectors, the rest one byte at a time.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Words8 = std::uint16_t __attribute__((vector_size(16)));
 
-inline Words8 load_words(const void* p) {
-  Bytes8 v;
-  std::memcpy(&v, p, sizeof v);
-  return __builtin_convertvector(v, Words8);
-}
-
-inline void store_bytes(void* p, Words8 v) {
-  const Bytes8 b = __builtin_convertvector(v >> 8, Bytes8);
-  std::memcpy(p, &b, sizeof b);
+// Four pixels of a and b into out: their even bytes and their odd ones each in 16-bit lanes of
+// their own, so that no byte needs unpacking.
+inline void blend4(const std::uint32_t* a, const std::uint32_t* b, std::uint16_t v, std::uint16_t w,
+                   std::uint32_t* out) {
+  Words8 p, q;
+  std::memcpy(&p, a, sizeof p);
+  std::memcpy(&q, b, sizeof q);
+  const Words8 r = (((p & 0xFF) * v + (q & 0xFF) * w) >> 8) | (((p >> 8) * v + (q >> 8) * w) & 0xFF00);
+  std::memcpy(out, &r, sizeof r);
 }
 
 inline std::uint32_t blend_pixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
@@ -259,29 +260,43 @@ inline std::uint32_t blend_pixel(std::uint32_t a, std::uint32_t b, std::uint32_t
   return out;
 }
 
-// Window columns [a, b) of one picture row, from the row's colours: column i blends the colours
-// of picture columns first[i] and next[i], by weights[4 i] (given for each of its bytes).
-void gather_blend(const std::uint32_t* colours, const int* first, const int* next,
-                  const std::uint16_t* weights, std::uint32_t* out, int a, int b) {
-  int i = a;
-  for (; i + 2 <= b; i += 2) {
-    const std::uint32_t p[2] = {colours[first[i]], colours[first[i + 1]]};
-    const std::uint32_t q[2] = {colours[next[i]], colours[next[i + 1]]};
-    Words8 w;
-    std::memcpy(&w, weights + 4 * i, sizeof w);
-    store_bytes(out + i, load_words(p) * (256 - w) + load_words(q) * w);
-  }
-  for (; i < b; ++i) out[i] = blend_pixel(colours[first[i]], colours[next[i]], weights[4 * i]);
-}
-
 // One weight for the whole row.
 void blend_bytes(const std::uint32_t* a, const std::uint32_t* b, std::uint16_t w, std::uint32_t* out,
                  int pixels) {
-  const std::uint16_t v = static_cast<std::uint16_t>(256 - w);
   int i = 0;
-  for (; i + 2 <= pixels; i += 2) store_bytes(out + i, load_words(a + i) * v + load_words(b + i) * w);
+  if (w == 128)  // halfway: the mean rounded down, a byte a lane
+    for (; i + 4 <= pixels; i += 4) {
+      Bytes16 p, q;
+      std::memcpy(&p, a + i, sizeof p);
+      std::memcpy(&q, b + i, sizeof q);
+      const Bytes16 r = (p & q) + ((p ^ q) >> 1);
+      std::memcpy(out + i, &r, sizeof r);
+    }
+  const std::uint16_t v = static_cast<std::uint16_t>(256 - w);
+  for (; i + 4 <= pixels; i += 4) blend4(a + i, b + i, v, w, out + i);
   for (; i < pixels; ++i) out[i] = blend_pixel(a[i], b[i], w);
 }
+
+// Each picture column's pixel and the next one's in a byte, as a table of 16 x 16 takes them
+// (the last column of a row of n has no next: its own pixel twice); columns [c0, c1), sixteen a
+// step.
+void pixel_pairs(const std::uint8_t* s, int n, int c0, int c1, std::uint8_t* out) {
+  const int inside = std::min(c1, n - 1);
+  int c = c0;
+  for (; c + 16 <= inside; c += 16) {
+    Bytes16 p, q;
+    std::memcpy(&p, s + c, sizeof p);
+    std::memcpy(&q, s + c + 1, sizeof q);
+    const Bytes16 pair = (p & 15) << 4 | (q & 15);
+    std::memcpy(out + c, &pair, sizeof pair);
+  }
+  for (; c < inside; ++c) out[c] = static_cast<std::uint8_t>((s[c] & 15) << 4 | (s[c + 1] & 15));
+  if (c1 > inside) out[inside] = static_cast<std::uint8_t>((s[inside] & 15) * 17);
+}
+
+// A table of blocks holds at most this many pixels (256 KiB): more shapes than that are a window
+// of an odd width, whose rows are then built by runs and blends.
+constexpr std::size_t kMaxBlockPixels = 64 * 1024;
 
 }  // namespace
 
@@ -302,20 +317,51 @@ Scaler::Scaler(int ww, int wh, int sw, int sh) : win_w(ww), win_h(wh), src_w(sw)
   y = (wh - h) / 2;
   cols_ = taps<Tap>(w, sw);
   rows_ = taps<Tap>(h, sh);
-  sharp_cols_ = std::all_of(cols_.begin(), cols_.end(), [](const Tap& t) { return t.w == 0; });
-  col_first_.resize(w);
-  col_next_.resize(w);
-  col_weights_.resize(static_cast<std::size_t>(w) * 4);
-  for (int i = 0; i < w; ++i) {
-    col_first_[i] = cols_[i].i;
-    col_next_[i] = cols_[i].i + (cols_[i].w ? 1 : 0);
-    std::fill_n(&col_weights_[static_cast<std::size_t>(i) * 4], 4, cols_[i].w);
+  // A picture column's window columns follow each other (the taps only move right): first those
+  // showing it alone, then those blending it with the next.
+  spans_.assign(static_cast<std::size_t>(sw) + 1, {w, 0, 0, 0});
+  for (int i = w - 1; i >= 0; --i) spans_[cols_[i].i].start = i;
+  for (int c = sw - 1; c >= 0; --c) spans_[c].start = std::min(spans_[c].start, spans_[c + 1].start);
+  std::vector<int> shape_of(sw);
+  for (int c = 0; c < sw; ++c) {
+    Span& span = spans_[c];
+    span.blend = static_cast<int>(blends_.size());
+    const int end = spans_[c + 1].start;
+    while (span.start + span.sharp < end && cols_[span.start + span.sharp].w == 0) ++span.sharp;
+    std::vector<std::uint16_t> shape(span.sharp, 0);
+    for (int i = span.start + span.sharp; i < end; ++i) {
+      const std::uint16_t wt = cols_[i].w;
+      auto at = std::find(weights_.begin(), weights_.end(), wt);
+      if (at == weights_.end()) at = weights_.insert(at, wt);
+      blends_.push_back({i, c, static_cast<int>(at - weights_.begin()) * 256});
+      shape.push_back(wt);
+    }
+    block_ = std::max(block_, static_cast<int>(shape.size() + 3) / 4 * 4);
+    if (shapes_.size() * block_ * 256 > kMaxBlockPixels) continue;  // too many already
+    auto known = std::find(shapes_.begin(), shapes_.end(), shape);
+    if (known == shapes_.end()) known = shapes_.insert(known, std::move(shape));
+    shape_of[c] = static_cast<int>(known - shapes_.begin());
   }
+  spans_[sw].blend = static_cast<int>(blends_.size());
+  if (const int k = w / sw; blends_.empty() && k >= 2 && 2 * k * 256 <= static_cast<int>(kMaxBlockPixels)) {
+    // A whole scale: a block for two picture columns, the second's pixels all the next colour
+    // (its weight 256).
+    shapes_.assign(1, std::vector<std::uint16_t>(2 * k, 0));
+    std::fill_n(shapes_[0].begin() + k, k, 256);
+    block_ = (2 * k + 3) / 4 * 4;
+    columns_a_block_ = 2;
+    return;
+  }
+  if (shapes_.size() * block_ * 256 > kMaxBlockPixels) {
+    shapes_.clear();
+    return;
+  }
+  for (int c = 0; c < sw; ++c) spans_[c].block = shape_of[c] * 256 * block_;
 }
 
 std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const {
   std::vector<Rect> rects;
-  if (w <= 0 || f.height != src_h) return rects;
+  if (w <= 0 || f.height != src_h || f.width != src_w) return rects;
   all = all || f.all_changed;
   if (all)  // the bars black; the picture's area is all written below
     for (int r = 0; r < win_h; ++r) {
@@ -335,30 +381,91 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
   };
   // The window columns whose taps read picture columns in [c0, c1).
   const auto window_columns = [&](int c0, int c1) -> std::pair<int, int> {
+    if (c0 == 0 && c1 == src_w) return {0, w};
     const auto first = std::partition_point(cols_.begin(), cols_.end(),
                                             [c0](const Tap& t) { return t.i + (t.w ? 1 : 0) < c0; });
     const auto end = std::partition_point(first, cols_.end(), [c1](const Tap& t) { return t.i < c1; });
     const int a = static_cast<int>(first - cols_.begin()), b = static_cast<int>(end - cols_.begin());
     return {a, b};
   };
-  std::vector<std::uint32_t> line_a(w), line_b(w), colours(f.width);
+  const auto& lut = f.colours;
+  // With 16 colours, the blends across are few: a table of them, made again when the colours
+  // change.
+  if (!table_made_ || table_colours_ != lut) {
+    if (!shapes_.empty()) {
+      table_.resize(shapes_.size() * 256 * block_);
+      std::uint32_t* block = table_.data();
+      for (const auto& shape : shapes_)
+        for (int pair = 0; pair < 256; ++pair, block += block_) {
+          const std::uint32_t p = lut[pair >> 4], q = lut[pair & 15];
+          for (std::size_t i = 0; i < shape.size(); ++i)
+            block[i] = shape[i] ? blend_pixel(p, q, shape[i]) : p;
+        }
+    } else {
+      table_.resize(weights_.size() * 256);
+      for (std::size_t k = 0; k < weights_.size(); ++k)
+        for (int p = 0; p < 16; ++p) {
+          std::array<std::uint32_t, 16> same;
+          same.fill(lut[p]);
+          blend_bytes(same.data(), lut.data(), weights_[k], &table_[k * 256 + p * 16], 16);
+        }
+    }
+    table_colours_ = lut;
+    table_made_ = true;
+  }
+  // Lines are written four pixels or a block at a time, past their end.
+  const int slack = std::max(4, block_);
+  std::vector<std::uint32_t> line_a(w + slack), line_b(w + slack);
+  std::vector<std::uint8_t> pairs(src_w);
   struct Have {
     int row = -1, a = 0, b = 0;
   } have_a, have_b;
-  // A picture row scaled across, window columns [a, b): the row's colours looked up once, each
-  // column's two picture pixels gathered from them and blended, two columns a step.
+  // A picture row scaled across, at least window columns [a, b): a block for each picture
+  // column from the table; else each picture column's run of its colour, then the columns that
+  // blend two from the table.
   auto line = [&](int src_row, int a, int b, std::vector<std::uint32_t>& out, Have& have) {
     if (have.row == src_row && have.a <= a && b <= have.b) return;
     const std::uint8_t* s = &f.pixels[static_cast<std::size_t>(src_row) * f.width];
-    const auto& lut = f.colours;
-    if (sharp_cols_) {
-      for (int i = a; i < b; ++i) out[i] = lut[s[cols_[i].i] & 15];
-    } else {
-      for (int c = cols_[a].i; c <= col_next_[b - 1]; ++c) colours[c] = lut[s[c] & 15];
-      gather_blend(colours.data(), col_first_.data(), col_next_.data(), col_weights_.data(), out.data(), a,
-                   b);
+    const int c0 = cols_[a].i, c1 = cols_[b - 1].i + 1;
+    // Locals: the stores below might alias what a reference reaches.
+    const Span* spans = spans_.data();
+    const std::uint8_t* pair = pairs.data();
+    const std::uint32_t* t = table_.data();
+    std::uint32_t* o = out.data();
+    if (w == src_w && blends_.empty()) {  // the picture's own width: a pixel a column
+      for (int i = a; i < b; ++i) o[i] = lut[s[i] & 15];
+      have = {src_row, a, b};
+      return;
     }
-    have = {src_row, a, b};
+    pixel_pairs(s, src_w, c0, c1, pairs.data());
+    if (!shapes_.empty()) {
+      // The usual widths of a block as constants: a block is then a copy or two.
+      const auto blocks = [&](auto width) {
+        const int n = width ? int{width} : block_, step = columns_a_block_;
+        for (int c = c0; c < c1; c += step) {
+          const std::uint32_t* from = t + spans[c].block + pair[c] * n;
+          std::uint32_t* to = o + spans[c].start;
+          for (int i = 0; i < n; i += 4) std::memcpy(to + i, from + i, 4 * sizeof *to);
+        }
+      };
+      if (block_ == 4)
+        blocks(std::integral_constant<int, 4>{});
+      else if (block_ == 8)
+        blocks(std::integral_constant<int, 8>{});
+      else
+        blocks(std::integral_constant<int, 0>{});
+    } else {
+      using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+      for (int c = c0; c < c1; ++c) {
+        const std::uint32_t v = lut[s[c] & 15];
+        const Pixels4 run = {v, v, v, v};
+        for (int i = spans[c].start, e = i + spans[c].sharp; i < e; i += 4)
+          std::memcpy(o + i, &run, sizeof run);
+      }
+      const Blend *from = blends_.data() + spans[c0].blend, *to = blends_.data() + spans[c1].blend;
+      for (const Blend* d = from; d != to; ++d) o[d->at] = t[d->entry + pair[d->first]];
+    }
+    have = {src_row, spans[c0].start, spans[c1].start};
   };
   for (int j = 0; j < h; ++j) {
     const Tap t = rows_[j];

@@ -102,7 +102,7 @@ class Scaler {
   };
   // Scales the frame into a 0x00RRGGBB window buffer (`pitch` pixels a row): everything when
   // `all` (the bars black too), else what the frame's changed rows and columns touch. Returns
-  // the areas of the window written.
+  // the areas of the window written. One thread at a time: it keeps a table between frames.
   std::vector<Rect> scale(const Frame& f, std::uint32_t* dst, int pitch, bool all) const;
   // The picture pixel under a window position, clamped to the picture.
   std::pair<int, int> to_picture(int wx, int wy) const;
@@ -113,11 +113,31 @@ class Scaler {
     std::uint16_t w;  // weight of the next one, 0..256
   };
   std::vector<Tap> cols_, rows_;
-  // The columns' taps as whole rows take them: each window column's first picture column, its
-  // second (the first again when it blends none), and its weight once for each byte of a pixel.
-  std::vector<int> col_first_, col_next_;
-  std::vector<std::uint16_t> col_weights_;
-  bool sharp_cols_ = false;  // a whole scale across: no column blends two pixels
+  // Whole rows are built a picture column at a time: column c shows in window columns
+  // [spans_[c].start, spans_[c + 1].start), the first `sharp` of them its colour alone, the rest
+  // blending it with the next (blends_, from spans_[c].blend).
+  struct Span {
+    int start, sharp, blend;
+    int block;  // where its shape's blocks begin in the table
+  };
+  std::vector<Span> spans_;  // one a picture column, and one past the last
+  struct Blend {
+    int at, first;  // the window column and its first picture column
+    int entry;      // where its weight's blends begin in the table
+  };
+  std::vector<Blend> blends_;           // in window order
+  std::vector<std::uint16_t> weights_;  // the weights of blends_, each once
+  // The spans' shapes, each once: the weight of each of their window columns. With few shapes,
+  // the table holds a block of pixels for each shape and two colours, and a picture column is
+  // one block copied.
+  std::vector<std::vector<std::uint16_t>> shapes_;
+  int block_ = 0;            // pixels a block: the widest span, in whole steps of four
+  int columns_a_block_ = 1;  // picture columns a block shows
+  // The table of the last frame's colours (blocks, or else a row of 16 x 16 blends for each
+  // weight), kept while they stay: frames that change a few pixels do not make it again.
+  mutable std::vector<std::uint32_t> table_;
+  mutable std::array<std::uint32_t, 16> table_colours_{};
+  mutable bool table_made_ = false;
 };
 
 }  // namespace machine
