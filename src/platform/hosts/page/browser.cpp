@@ -58,6 +58,15 @@ EM_JS(int, quilm_next_event, (int* out, char* key, int key_size), {
 });
 // clang-format on
 
+// Set by the page each time it queues input (Module.quilmInputWaiting is its address), so that
+// the queue is looked at when it holds something, without a call into JavaScript each time.
+std::uint8_t g_input_waiting = 1;
+// clang-format off
+EM_JS(void, quilm_input_flag, (std::uint8_t* flag), {
+  Module.quilmInputWaiting = flag;
+});
+// clang-format on
+
 // Waits until the page queues input, or `ms` pass.
 // clang-format off
 EM_ASYNC_JS(void, quilm_wait_input, (int ms), {
@@ -197,7 +206,7 @@ Codes browser_key_codes(std::string_view key, bool ctrl, bool alt) {
 class BrowserHost final : public Host {
  public:
   // The program starts just after the storage's wait: the page has had its turn.
-  BrowserHost() : last_yield_ns_(clock_ns()) {}
+  BrowserHost() : last_yield_ns_(clock_ns()) { quilm_input_flag(&g_input_waiting); }
   ~BrowserHost() override {
     if (files_dirty_) quilm_save_files();
   }
@@ -229,6 +238,8 @@ class BrowserHost final : public Host {
     }
     int v[3];
     char key[64];
+    if (!g_input_waiting) return;
+    g_input_waiting = 0;
     for (int kind; (kind = quilm_next_event(v, key, sizeof key)) != kNone;) handle(kind, v, key, input);
   }
 
