@@ -18,6 +18,9 @@ const withSite = require("./web_site.js");
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, "../build-web/site"));
 const runs = Number(process.env.BENCH_RUNS || 7);
+// BENCH_REPEAT=1: each load is a repeat visit, in a context that loaded the page 5 s before.
+const repeat = process.env.BENCH_REPEAT === "1";
+const REPEAT_PAUSE_MS = 5000;
 
 // In the page before its scripts: every frame put on a canvas is looked at.
 function watch() {
@@ -62,6 +65,7 @@ function watch() {
         if (d[i] | d[i + 1] | d[i + 2]) {
           s.shown = frame;
           s.shownCallback = performance.now();
+          console.debug("quilm-shown");
           return;
         }
     }
@@ -85,7 +89,8 @@ function watch() {
 }
 
 function stats(values) {
-  const v = values.slice().sort((a, b) => a - b), n = v.length;
+  const v = values.filter((x) => x !== undefined).sort((a, b) => a - b), n = v.length;
+  if (!n) return "-";
   const m = n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   return `${m.toFixed(1)} (${v[0].toFixed(1)}-${v[n - 1].toFixed(1)})`;
 }
@@ -105,8 +110,18 @@ function stats(values) {
       await page.addInitScript(watch);
       if (isEmpty) await page.route("**/bench-empty.html", (route) =>
         route.fulfill({ contentType: "text/html", body: emptyPage }));
-      await page.goto(isEmpty ? url + "bench-empty.html" : url);
-      await page.waitForFunction(() => window.__quilmStart.shown !== undefined, null, { timeout: 10000 });
+      const target = isEmpty ? url + "bench-empty.html" : url;
+      if (repeat) {  // the first visit, then a pause for the browser to keep what it keeps
+        const firstSaid = page.waitForEvent("console", { predicate: (m) => m.text() === "quilm-shown", timeout: 10000 });
+        await page.goto(target);
+        await firstSaid;
+        await page.waitForTimeout(REPEAT_PAUSE_MS);
+      }
+      const shownSaid = page.waitForEvent("console", { predicate: (m) => m.text() === "quilm-shown", timeout: 10000 });
+      await page.goto(target);
+      // Told by the page: playwright's evaluating or waiting for a function would first install
+      // its own script in the page, a task of 15-20 ms on the page's thread while the page starts.
+      await shownSaid;
       const s = await page.evaluate(() => Object.assign(
         { html: performance.getEntriesByType("navigation")[0].responseEnd }, window.__quilmStart));
       await context.close();
@@ -115,7 +130,7 @@ function stats(values) {
       else for (const k of Object.keys(got)) got[k].push(s[k]);
     }
   });
-  console.log(`page, ${runs} loads (median (min-max), ms from the navigation's start):`);
+  console.log(`page, ${runs} ${repeat ? "repeat visits" : "loads"} (median (min-max), ms from the navigation's start):`);
   console.log(`  the HTML downloaded:                ${stats(got.html)}`);
   console.log(`  the program's compiling begins:     ${stats(got.compile)}`);
   console.log(`  ... and ends:                       ${stats(got.compiled)}`);

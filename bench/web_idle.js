@@ -2,9 +2,13 @@
 // (/proc/PID/task/*/schedstat of the browser and every process under it, % of one core), over
 // 10 s spans in turn: the title screen before any key; a game with its clock running, from 5 s
 // after a letter's sound (the voice silent since); then an empty page in the same browser. Also the
-// page's main-thread task time (Chrome's Performance.getMetrics) over the title's span. Each run
-// is a fresh browser; BENCH_RUNS (3) runs, medians (min-max). Chromium's sound goes to the sound
-// server of bench/desktop.sh when PULSE_SERVER is set (sh bench/web_idle.sh does that), not muted.
+// page's main-thread task time (Chrome's Performance.getMetrics) over the title's span. Then, in
+// another fresh browser, the floor: a page that changes a canvas of the game's size once a second
+// and does nothing else, over a span as long after its load as the game's (about 20 s after a
+// start, the browser's own top-chrome WebUI renderer begins to cost 1-1.5 % of a core in either
+// page, a cost the empty page, measured after, does not have). Each run is a fresh browser;
+// BENCH_RUNS (3) runs, medians (min-max). Chromium's sound goes to the sound server of
+// bench/desktop.sh when PULSE_SERVER is set (sh bench/web_idle.sh does that), not muted.
 // Usage: node bench/web_idle.js [site folder]   (after QUILM_WEB_BUILD_ONLY=1 sh scripts/web.sh and
 // npm ci in tests/web, whose playwright-core drives Debian's chromium)
 "use strict";
@@ -65,8 +69,18 @@ function stats(values) {
   return `${m.toFixed(3)} (${v[0].toFixed(3)}-${v[n - 1].toFixed(3)})`;
 }
 
+// The floor: a page of the same size whose one canvas, as large as the game's, changes a small
+// area once a second (as the game's clock does) and nothing else, measured as long after its
+// load as the game is.
+const floorPage = `<!doctype html><html><body style="margin:0;background:#000">
+<div style="height:26px;background:#111"></div><canvas id="c" width="1300" height="975"></canvas><script>
+const g = document.getElementById("c").getContext("2d", { alpha: false });
+let n = 0;
+setInterval(() => { g.fillStyle = n++ % 2 ? "#a00" : "#0a0"; g.fillRect(100, 100, 40, 40); }, 1000);
+</script></body></html>`;
+
 (async () => {
-  const got = { empty: [], title: [], task: [], game: [], state: [] };
+  const got = { empty: [], title: [], task: [], game: [], state: [], floor: [] };
   for (let r = 0; r < runs; ++r) {
     await withSite(site, async (browser, url, pid) => {
       const page = await browser.newPage({ viewport: { width: 1300, height: 1040 }, locale: "es-ES" });
@@ -89,6 +103,13 @@ function stats(values) {
       await blank.waitForTimeout(3000);
       got.empty.push(await span(pid));
     }, { ignoreDefaultArgs: ["--mute-audio"] });
+    await withSite(site, async (browser, url, pid) => {
+      const page = await browser.newPage({ viewport: { width: 1300, height: 1040 } });
+      await page.route("**/bench-floor.html", (route) => route.fulfill({ contentType: "text/html", body: floorPage }));
+      await page.goto(url + "bench-floor.html");
+      await page.waitForTimeout(22000);  // the game's span begins about this long after its load
+      got.floor.push(await span(pid));
+    }, { ignoreDefaultArgs: ["--mute-audio"] });
   }
   console.log(`page, ${runs} fresh browsers, % of one core over ${SPAN_MS / 1000} s, median (min-max):`);
   console.log(`  all of chromium, an empty page:                    ${stats(got.empty)}`);
@@ -96,4 +117,5 @@ function stats(values) {
   console.log(`  ... the page's main-thread tasks:                  ${stats(got.task)}`);
   console.log(`  all of chromium, a game 5 s after a sound:         ${stats(got.game)}   goal: empty page + 0.3`);
   console.log(`  the audio context then: ${got.state.join(" ")}`);
+  console.log(`  the floor: a canvas of that size changing 40 x 40 pixels a second, as long after load: ${stats(got.floor)}`);
 })();

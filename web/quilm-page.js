@@ -120,6 +120,7 @@
   var input = [];
   function queue(e) {
     if (input.length < 512) input.push(e);  // nobody reads it once the program ends
+    if (Module.quilmInputWaiting) Module.HEAPU8[Module.quilmInputWaiting] = 1;  // see browser.cpp
     if (Module.quilmWake) Module.quilmWake();  // the program waits for input: it comes now
   }
   function picturePoint(e) {

@@ -58,6 +58,15 @@ EM_JS(int, quilm_next_event, (int* out, char* key, int key_size), {
 });
 // clang-format on
 
+// Set by the page each time it queues input (Module.quilmInputWaiting is its address), so that
+// the queue is looked at when it holds something, without a call into JavaScript each time.
+std::uint8_t g_input_waiting = 1;
+// clang-format off
+EM_JS(void, quilm_input_flag, (std::uint8_t* flag), {
+  Module.quilmInputWaiting = flag;
+});
+// clang-format on
+
 // Waits until the page queues input, or `ms` pass.
 // clang-format off
 EM_ASYNC_JS(void, quilm_wait_input, (int ms), {
@@ -85,15 +94,19 @@ EM_JS(void, quilm_canvas_size, (int* size), {
 });
 // clang-format on
 
+// Puts `n` areas of the RGBA picture on the canvas, each as [x, y, w, h] in `areas`: only
+// what changed is given to the canvas, which then redraws no more than that.
 // clang-format off
-// Puts rows [top, end) of the RGBA picture on the canvas.
-EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h, int top, int end), {
+EM_JS(void, quilm_present, (const void* rgba, int w, int h, int picture_h, const int* areas, int n), {
   var c = Module.canvas;
   if (!c || c.width != w || c.height != h) return;
   Module.quilmPictureHeight = picture_h;
   if (!Module.quilmContext) Module.quilmContext = c.getContext("2d", {alpha : false});
-  var rows = new Uint8ClampedArray(HEAPU8.buffer, rgba + top * w * 4, (end - top) * w * 4);
-  Module.quilmContext.putImageData(new ImageData(rows, w, end - top), 0, top);
+  for (var i = 0; i < n; ++i) {
+    var a = (areas >> 2) + 4 * i, x = HEAP32[a], y = HEAP32[a + 1], aw = HEAP32[a + 2], ah = HEAP32[a + 3];
+    var rows = new Uint8ClampedArray(HEAPU8.buffer, rgba + y * w * 4, ah * w * 4);
+    Module.quilmContext.putImageData(new ImageData(rows, w, ah), 0, y, x, 0, aw, ah);
+  }
   if (!Module.quilmFirstFrameMs) Module.quilmFirstFrameMs = performance.now();
 });
 // clang-format on
@@ -193,12 +206,12 @@ Codes browser_key_codes(std::string_view key, bool ctrl, bool alt) {
 class BrowserHost final : public Host {
  public:
   // The program starts just after the storage's wait: the page has had its turn.
-  BrowserHost() : last_yield_ns_(clock_ns()) {}
+  BrowserHost() : last_yield_ns_(clock_ns()) { quilm_input_flag(&g_input_waiting); }
   ~BrowserHost() override {
     if (files_dirty_) quilm_save_files();
   }
 
-  std::int64_t now_ns() override { return clock_ns(); }
+  std::int64_t now_ns() override { return last_now_ns_ = clock_ns(); }
   std::int64_t clock_seconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 
   std::int64_t wait(std::int64_t deadline_ns) override {
@@ -207,18 +220,26 @@ class BrowserHost final : public Host {
     const std::int64_t ms =
         deadline_ns == kForever ? 60'000 : std::clamp<std::int64_t>((deadline_ns - start) / kMs, 0, 60'000);
     quilm_wait_input(static_cast<int>(ms));
-    last_yield_ns_ = clock_ns();
+    last_yield_ns_ = last_now_ns_ = clock_ns();
     return last_yield_ns_ - start;
   }
 
+  // The page's queue fills only while the program has yielded, and the core takes input after
+  // every wait: between yields it is looked at once a machine millisecond, as a window is, to
+  // yield when busy. The clock the core last read is recent enough for that (reading the
+  // page's clock is a call into JavaScript).
+  std::int64_t next_pump_us(std::int64_t machine_us) const override { return machine_us + 1000; }
+
   void pump(Input& input, std::int64_t) override {
-    if (clock_ns() - last_yield_ns_ > kBusyYieldNs) {
+    if (last_now_ns_ - last_yield_ns_ > kBusyYieldNs) {
       save_files();
       emscripten_sleep(0);
-      last_yield_ns_ = clock_ns();
+      last_yield_ns_ = last_now_ns_ = clock_ns();
     }
     int v[3];
     char key[64];
+    if (!g_input_waiting) return;
+    g_input_waiting = 0;
     for (int kind; (kind = quilm_next_event(v, key, sizeof key)) != kNone;) handle(kind, v, key, input);
   }
 
@@ -249,11 +270,8 @@ class BrowserHost final : public Host {
     canvas_black_ = black;
     if (areas.empty()) return;
     // The canvas wants RGBA bytes: the areas written are converted where they are (the rest
-    // was, and a black bar stays black), and only the rows they cover are put.
-    int top = scaler_.win_h, end = 0;
+    // was, and a black bar stays black), and only they are put.
     for (const auto& a : areas) {
-      top = std::min(top, a.y);
-      end = std::max(end, a.y + a.h);
       for (int y = a.y; y < a.y + a.h; ++y) {
         std::uint32_t* row = canvas_.data() + static_cast<std::size_t>(y) * scaler_.win_w;
         for (int x = a.x; x < a.x + a.w; ++x) {
@@ -262,7 +280,30 @@ class BrowserHost final : public Host {
         }
       }
     }
-    quilm_present(canvas_.data(), scaler_.win_w, scaler_.win_h, frame.height, top, end);
+    // A shape changes a run of rows each a little differently: neighbours go as one box while
+    // it holds little more than they do (what it adds is on the canvas already), so that the
+    // canvas is called a few times a frame rather than once a row.
+    puts_.clear();
+    long long in_box = 0;
+    for (const auto& a : areas) {
+      if (!puts_.empty()) {
+        Scaler::Rect& b = puts_.back();
+        const int x0 = std::min(b.x, a.x), x1 = std::max(b.x + b.w, a.x + a.w);
+        const int y0 = std::min(b.y, a.y), y1 = std::max(b.y + b.h, a.y + a.h);
+        const long long joined = static_cast<long long>(x1 - x0) * (y1 - y0);
+        const long long own = in_box + static_cast<long long>(a.w) * a.h;
+        if (joined <= 2 * own + 4096) {
+          b = {x0, y0, x1 - x0, y1 - y0};
+          in_box = own;
+          continue;
+        }
+      }
+      puts_.push_back(a);
+      in_box = static_cast<long long>(a.w) * a.h;
+    }
+    static_assert(sizeof(Scaler::Rect) == 4 * sizeof(int));
+    quilm_present(canvas_.data(), scaler_.win_w, scaler_.win_h, frame.height,
+                  reinterpret_cast<const int*>(puts_.data()), static_cast<int>(puts_.size()));
   }
 
   bool open_voice() override {
@@ -361,13 +402,15 @@ class BrowserHost final : public Host {
   }
 
   std::int64_t last_yield_ns_;
-  bool files_dirty_ = false;  // a file the game wrote waits to be stored
-  bool canvas_black_ = true;  // the canvas shows nothing but black
+  std::int64_t last_now_ns_ = last_yield_ns_;  // the clock as last read
+  bool files_dirty_ = false;                   // a file the game wrote waits to be stored
+  bool canvas_black_ = true;                   // the canvas shows nothing but black
   bool at_title_ = false;
   bool touch_was_key_ = false;  // the finger now down gave a key, not the button
   Scaler scaler_;
   const Frame* last_ = nullptr;
   std::vector<std::uint32_t> canvas_;  // what the canvas shows, as its RGBA bytes
+  std::vector<Scaler::Rect> puts_;     // the boxes of a frame put on the canvas
 };
 
 }  // namespace
