@@ -33,7 +33,7 @@ bool screen_dark() {
   // Looked at again only when something seen may have changed.
   if (v.changes == c.dark_checked) return c.dark;
   c.dark_checked = v.changes;
-  const auto black = [&v](int index) {
+  const auto black = [&](int index) {
     const std::uint8_t* rgb = v.dac[kPaletteRegister[index]];
     return (rgb[0] | rgb[1] | rgb[2]) == 0;
   };
