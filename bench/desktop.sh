@@ -6,7 +6,7 @@
 #                          name for the driver; a program on SDL 1.2 (DOSBox) needs "pulse",
 #                          which the caller sets for it (SDL 1.2 knows no "pulseaudio" and opens
 #                          no sound at all)
-#   bench_xvfb             a fresh Xvfb (1600 x 1200, black root, no window manager); sets
+#   bench_xvfb [WxH]       a fresh Xvfb (1600 x 1200 unless told, black root, no window manager); sets
 #                          $xvfb and exports DISPLAY
 #   bench_xvfb_end         ends it
 # The caller sets $work (a scratch folder) and calls bench_cleanup from its EXIT trap.
@@ -44,9 +44,9 @@ bench_session() {
   export SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
 }
 
-bench_xvfb() {
+bench_xvfb() {  # bench_xvfb [WIDTHxHEIGHT]: a fresh X server, 1600x1200 unless told
   rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   i=0
   while [ ! -s "$work/display" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done

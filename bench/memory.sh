@@ -37,15 +37,9 @@ run() {
   name=$1
   shift
   rm -f LETRAS "$work/status"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  i=0
-  while [ ! -s "$work/display" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i + 1)); done
-  DISPLAY=:$(cat "$work/display")
-  export DISPLAY
+  bench_xvfb 1920x1080
   line=$("$work/first_frame" -s 3 -i 1 -w 4 "$@" < /dev/null 2>> "$work/log") || line=failed
   bench_xvfb_end
-  rm -f "$work/display"
   case "$line" in *failed*) echo "$name failed: $line" >&2; tail -n 20 "$work/log" >&2; exit 1 ;; esac
   awk '/^(VmHWM|RssAnon|RssFile|RssShmem):/ { sub(":", "", $1); printf "%s=%s ", $1, $2 } END { print "" }' \
     "$work/status" >> "$work/$name.out"

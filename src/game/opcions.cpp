@@ -6,6 +6,7 @@
 
 #include "game/torvik.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/files.h"
 
 #ifndef QUILM_VERSION
 #define QUILM_VERSION "0.0.0"
@@ -85,8 +86,8 @@ const Nom* nom_de(const std::string& clau) {
 }  // namespace
 
 bool llegir_configuracio(const char* fitxer) {
-  std::FILE* f = std::fopen(fitxer, "r");
-  if (f == nullptr) return false;
+  std::FILE* f = nullptr;
+  if (file_open_read(fitxer, &f) != FileOpen::ok) return false;  // an ordinary file only: never waits
   int numero = 0;
   for (std::string linia; llegir_linia(f, linia);) {
     ++numero;

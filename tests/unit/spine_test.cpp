@@ -1,5 +1,6 @@
 // The spine's own rules: the language switch and the final score.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -128,6 +129,12 @@ TEST(SpineComforts, SettingsFileAndOptions) {
   comoditats = Comoditats{};
   EXPECT_FALSE(llegir_configuracio((::testing::TempDir() + "no such folder/quilm.conf").c_str()));
   EXPECT_FALSE(comoditats.teclat || comoditats.provades || comoditats.silenci);
+  // A FIFO in its place is not read: the game would wait at start for a writer that never comes.
+  const std::string fifo = ::testing::TempDir() + "fifo_quilm.conf";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(llegir_configuracio(fifo.c_str()));
+  std::remove(fifo.c_str());
 }
 
 // A mistyped option is named and ends the program with status 2 before anything is shown; -h is

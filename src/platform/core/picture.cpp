@@ -391,7 +391,7 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
   const auto& lut = f.colours;
   // With 16 colours, the blends across are few: a table of them, made again when the colours
   // change.
-  if (!table_made_ || table_colours_ != lut) {
+  if (table_.empty() || table_colours_ != lut) {
     if (!shapes_.empty()) {
       table_.resize(shapes_.size() * 256 * block_);
       std::uint32_t* block = table_.data();
@@ -411,7 +411,6 @@ std::vector<Scaler::Rect> Scaler::scale(const Frame& f, std::uint32_t* dst, int 
         }
     }
     table_colours_ = lut;
-    table_made_ = true;
   }
   // Lines are written four pixels or a block at a time, past their end.
   const int slack = std::max(4, block_);

@@ -134,10 +134,10 @@ class Scaler {
   int block_ = 0;            // pixels a block: the widest span, in whole steps of four
   int columns_a_block_ = 1;  // picture columns a block shows
   // The table of the last frame's colours (blocks, or else a row of 16 x 16 blends for each
-  // weight), kept while they stay: frames that change a few pixels do not make it again.
+  // weight; empty until made, and at the picture's own width), kept while they stay: frames
+  // that change a few pixels do not make it again.
   mutable std::vector<std::uint32_t> table_;
   mutable std::array<std::uint32_t, 16> table_colours_{};
-  mutable bool table_made_ = false;
 };
 
 }  // namespace machine
