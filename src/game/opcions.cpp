@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/torvik.h"
+#include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
 
@@ -101,7 +102,7 @@ bool llegir_configuracio(const char* fitxer) {
       std::fprintf(
           stderr,
           "quilm: %s:%d: \"%s\" is no setting (keyboard, show-tried, mute, speak); the line is ignored\n",
-          fitxer, numero, linia.c_str());
+          fitxer, numero, cp850::printable(linia).c_str());
     else if (valor < 0)
       std::fprintf(stderr, "quilm: %s:%d: \"%s\" is to be set to yes or no; the line is ignored\n", fitxer,
                    numero, n->nom);

@@ -135,6 +135,16 @@ TEST(SpineComforts, SettingsFileAndOptions) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(llegir_configuracio(fifo.c_str()));
   std::remove(fifo.c_str());
+  // A line quoted in a warning reaches the terminal without its control characters.
+  {
+    std::ofstream f(fitxer, std::ios::binary);
+    f << "\x1b]0;title\x07x\x1b[31m = yes\n";
+  }
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(llegir_configuracio(fitxer.c_str()));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("\"?]0;title?x?[31m = yes\""), std::string::npos) << err;
+  std::remove(fitxer.c_str());
 }
 
 // A mistyped option is named and ends the program with status 2 before anything is shown; -h is
