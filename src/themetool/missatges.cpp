@@ -362,10 +362,16 @@ std::string json(std::string_view s) {
     if (cp == '"' || cp == '\\') {
       out += '\\';
       out += static_cast<char>(cp);
-    } else if (cp != 0xFFFFFFFF && cp850::is_control(cp)) {
-      // escaped, so that no control character reaches a terminal that shows the JSON
-      char b[8];
-      std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(cp));
+    } else if (cp == 0xFFFFFFFF) {
+      out += "\\ufffd";  // a malformed byte: JSON is UTF-8 throughout
+    } else if (cp850::shown_as_mark(cp)) {
+      // escaped, so that no control or bidi character reaches a terminal that shows the JSON
+      char b[16];
+      if (cp > 0xFFFF)
+        std::snprintf(b, sizeof b, "\\u%04x\\u%04x", static_cast<unsigned>(0xD800 + ((cp - 0x10000) >> 10)),
+                      static_cast<unsigned>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      else
+        std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(cp));
       out += b;
     } else {
       out.append(s.substr(a, i - a));
