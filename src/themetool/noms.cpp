@@ -13,13 +13,13 @@ namespace {
 
 bool es_separador(char c) { return c == '_' || c == '-'; }
 
-// `nom` cut to at most `max` characters, at a separator when one leaves a word of three or more
-// before it (PROFESSIONS_PARTS: PROFESSIONS, not PROFESSIONS_P), else after the max-th.
-std::string llegible(std::string nom, std::size_t max) {
+// `nom` cut to at most `max` characters, at a separator when one leaves `minim` characters or
+// more before it (PROFESSIONS_PARTS: PROFESSIONS, not PROFESSIONS_P), else after the max-th.
+std::string llegible(std::string nom, std::size_t max, std::size_t minim = 3) {
   if (nom.size() > max) {
     std::size_t tall = max;
-    while (tall >= 3 && !es_separador(nom[tall])) --tall;
-    nom.resize(tall >= 3 ? tall : max);
+    while (tall >= minim && !es_separador(nom[tall])) --tall;
+    nom.resize(tall >= minim ? tall : max);
   }
   while (!nom.empty() && es_separador(nom.back())) nom.pop_back();
   return nom;
@@ -54,24 +54,58 @@ std::string ascii(std::string_view text8) {
   return nom;
 }
 
-}  // namespace
-
-std::string nom_sortida(std::string_view tija, const std::function<bool(const std::string&)>& ocupat) {
-  std::string nom = ascii(tija);
+// The first name of NAME, NAME2, NAME3 ... that `ocupat` takes, each within the chooser's 13.
+std::string triar(std::string nom, std::size_t minim, const std::function<bool(const std::string&)>& ocupat) {
   if (llegible(nom, kNomTema).empty()) nom = "TEMA";
-  const std::string primer = llegible(nom, kNomTema) + ".TVK";
+  const std::string primer = llegible(nom, kNomTema, minim) + ".TVK";
   if (!ocupat || !ocupat(primer)) return primer;
   for (int k = 2; k < 1000; ++k) {
     const std::string xifres = std::to_string(k);
-    const std::string altre = llegible(nom, kNomTema - xifres.size()) + xifres + ".TVK";
+    const std::string altre = llegible(nom, kNomTema - xifres.size(), minim) + xifres + ".TVK";
     if (!ocupat(altre)) return altre;
   }
   return primer;
 }
 
+// The small words of a title in Catalan, Castilian and English, which a name longer than the
+// chooser shows can do without ("Capitals del món": CAPITALS_MON).
+bool es_petita(std::string_view w) {
+  static constexpr std::string_view kPetites[] = {
+      "A",  "AL", "AMB", "AN",  "AND", "D",   "DE", "DEL", "DELS", "E",    "EL",  "ELS", "EN", "FOR",  "I",
+      "IN", "L",  "LA",  "LAS", "LES", "LOS", "OF", "PER", "POR",  "PARA", "CON", "THE", "TO", "WITH", "Y"};
+  for (const auto p : kPetites)
+    if (w == p) return true;
+  return false;
+}
+
+// A title's words as a name: when they are more than the chooser shows, without the small words
+// after the first word.
+std::string sense_petites(const std::string& nom) {
+  if (nom.size() <= static_cast<std::size_t>(kNomTema)) return nom;
+  std::string r;
+  for (std::size_t a = 0; a < nom.size();) {
+    std::size_t b = a;
+    while (b < nom.size() && !es_separador(nom[b])) ++b;
+    const std::string_view w = std::string_view(nom).substr(a, b - a);
+    if (r.empty() || !es_petita(w)) r += (r.empty() ? "" : "_") + std::string(w);
+    a = b + 1;
+  }
+  return r;
+}
+
+}  // namespace
+
+std::string nom_sortida(std::string_view tija, const std::function<bool(const std::string&)>& ocupat) {
+  return triar(ascii(tija), 3, ocupat);
+}
+
 std::string nom_de_tema(std::string_view descripcio, std::string_view tija,
                         const std::function<bool(const std::string&)>& ocupat) {
-  return nom_sortida(llegible(ascii(descripcio), kNomTema).empty() ? tija : descripcio, ocupat);
+  const std::string nom = ascii(descripcio);
+  if (llegible(nom, kNomTema).empty()) return nom_sortida(tija, ocupat);
+  // A cut at a word's end that keeps less than 8 characters says too little ("Grans biografies":
+  // GRANS_BIOGRAF, not GRANS).
+  return triar(sense_petites(nom), 8, ocupat);
 }
 
 }  // namespace tema

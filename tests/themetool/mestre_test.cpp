@@ -40,7 +40,7 @@ TEST(TeachersFiles, AWordListBecomesUtf8WithItsDescription) {
   write_file(dir / "fruites.txt", kFruites);
   const auto r = theme_tool::run(dir.path, "import -o . fruites.txt");
   EXPECT_EQ(r.status, 1) << r.out;  // PERA has no tab: a warning
-  const std::string tvk = read_file(dir / "FRUITES_PER_A.TVK");
+  const std::string tvk = read_file(dir / "FRUITES_2N.TVK");
   EXPECT_TRUE(cp850::valid_utf8(tvk));
   EXPECT_EQ(tvk,
             "\xEF\xBB\xBF"
@@ -50,15 +50,15 @@ TEST(TeachersFiles, AWordListBecomesUtf8WithItsDescription) {
   // --cp850: the DOS program's file; the game reads both alike.
   const auto c = theme_tool::run(dir.path, "import -o dos --cp850 fruites.txt");
   EXPECT_EQ(c.status, 1) << c.out;
-  const std::string dos = read_file(dir / "dos/FRUITES_PER_A.TVK");
+  const std::string dos = read_file(dir / "dos/FRUITES_2N.TVK");
   EXPECT_EQ(dos,
             "Fruites per a 2n\r\nCAF\xD4\r\nEs beu calent.\r\nPING\x9A\xD6\r\nUn ocell que no "
             "vola.\r\nPERA\r\n\r\n");
   EXPECT_EQ(llegit(tvk), llegit(dos));
-  EXPECT_EQ(theme_tool::run(dir.path, "check FRUITES_PER_A.TVK").status, 0);
+  EXPECT_EQ(theme_tool::run(dir.path, "check FRUITES_2N.TVK").status, 0);
   // The game starts on it.
   testing_support::TempDir joc;
-  fs::copy_file(dir / "FRUITES_PER_A.TVK", joc / "FRUITES_PER_A.TVK");
+  fs::copy_file(dir / "FRUITES_2N.TVK", joc / "FRUITES_2N.TVK");
   const auto g = testing_support::run_quilm(joc.path, "wait 3000\n");
   EXPECT_EQ(g.status, 3) << g.err;
 }
@@ -75,8 +75,11 @@ TEST(TeachersFiles, NamesComeFromTheDescription) {
       {"F\xC3\xA1"
        "cil",
        "easy", "FACIL.TVK"},
-      {"Capitales del mundo", "worldcapitals", "CAPITALES_DEL.TVK"},
-      {"Capitals del m\xC3\xB3n", "capitalsdelm\xC3\xB3n_sec", "CAPITALS_DEL.TVK"},
+      {"Capitales del mundo", "worldcapitals", "CAPITALES.TVK"},  // CAPITALES_MUNDO, cut at its word
+      {"Capitals del m\xC3\xB3n", "capitalsdelm\xC3\xB3n_sec", "CAPITALS_MON.TVK"},
+      {"Grans biografies", "biografies_sec", "GRANS_BIOGRAF.TVK"},  // GRANS would say too little
+      {"La casa", "objectes_pri", "LA_CASA.TVK"},                   // small words stay where they fit
+      {"El bosc i el riu", "b", "EL_BOSC_RIU.TVK"},
       {"L'espai", "espai_pri", "L_ESPAI.TVK"},
       {"Prov\xC3\xAD"
        "ncies",
