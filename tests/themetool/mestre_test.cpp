@@ -139,7 +139,8 @@ TEST(TeachersFiles, ImportsLandInTheirLanguage) {
     fs::remove_all(dir / "casa");
     fs::remove_all(dir / "xdg");
     const auto r =
-        theme_tool::run(dir.path, "import " + c.args, "-u XDG_DATA_HOME HOME=" + casa + " " + c.env);
+        theme_tool::run(dir.path, "import " + c.args,
+                        "-u XDG_DATA_HOME -u LC_ALL -u LC_MESSAGES -u LANGUAGE HOME=" + casa + " " + c.env);
     EXPECT_LE(r.status, 1) << r.out << r.err;
     EXPECT_TRUE(fs::is_regular_file(c.on)) << r.out;
     EXPECT_TRUE(has(r.out, c.on.string())) << "says where: " << r.out;
