@@ -100,8 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string titol;
       const auto e = tema::llegir_tvk(bytes, titol, informe);
       comprovar([&](tema::Codificacio c) { return tema::importar(titol, e, "fuzz", c); });
-      // The checker itself takes any bytes.
-      FUZZ_CHECK(tema::estat(tema::revisar_text(bytes)) <= 1);
+      // The checker itself takes any bytes: its one error is a theme without a pair to play.
+      for (const auto& x : tema::revisar_text(bytes))
+        FUZZ_CHECK(x.gravetat != tema::Gravetat::error || x.codi.starts_with("no-pairs"));
       break;
     }
   }
