@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -133,12 +134,12 @@ struct Importat {
   std::vector<Troballa> informe;
 };
 
-// The description of a theme file on disk, by the game's reading, or nothing when it cannot be read.
-std::string descripcio_de(const fs::path& fitxer) {
+// The description of a theme file on disk, by the game's reading; none when it cannot be read.
+std::optional<std::string> descripcio_de(const fs::path& fitxer) {
   std::string bytes, titol;
   Troballa error;
   std::vector<Troballa> res;
-  if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return "\x01";
+  if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return std::nullopt;
   llegir_tvk(bytes, titol, res);
   return titol;
 }
