@@ -85,6 +85,7 @@ TEST(PrintableRule, ReplayMessagesShowThemAsMarks) {
       {"wait 10\nshot no\u202Ewhere/\x1b]0;x\x07.png\n", {}},
       {"wait 10\n", {{"QUILM_SPEAKER_LOG", (dir / "no\u202E/log\x1b[31m").string()}}},
       {"wait 10\n", {{"QUILM_EPOCH", "1\u202E2"}}},
+      {"wait 10\n", {{"QUILM_LAST_FRAME", (dir / "no\u2067/f\x1b[0m.png").string()}}},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.script);
