@@ -24,9 +24,11 @@ endforeach()
 # quilm-theme: its rules (checker and importer) and the Expat reader; the page takes the import
 # rules alone, with its own entry.
 set(QUILM_THEMETOOL_SOURCES ${QUILM_SRC}/themetool/missatges.cpp ${QUILM_SRC}/themetool/importa.cpp
-    ${QUILM_SRC}/themetool/kvtml.cpp ${QUILM_SRC}/themetool/revisa.cpp ${QUILM_SRC}/themetool/fitxers.cpp)
-set(QUILM_THEMETOOL_WEB_SOURCES ${QUILM_SRC}/themetool/importa.cpp ${QUILM_SRC}/themetool/missatges.cpp
-    ${QUILM_SRC}/themetool/web.cpp)
+    ${QUILM_SRC}/themetool/noms.cpp ${QUILM_SRC}/themetool/kvtml.cpp ${QUILM_SRC}/themetool/revisa.cpp
+    ${QUILM_SRC}/themetool/fitxers.cpp ${QUILM_SRC}/themetool/carpetes.cpp ${QUILM_SRC}/themetool/ajuda.cpp
+    ${QUILM_SRC}/themetool/causes.cpp)
+set(QUILM_THEMETOOL_WEB_SOURCES ${QUILM_SRC}/themetool/importa.cpp ${QUILM_SRC}/themetool/noms.cpp
+    ${QUILM_SRC}/themetool/missatges.cpp ${QUILM_SRC}/themetool/causes.cpp ${QUILM_SRC}/themetool/web.cpp)
 
 # --- Include views ---------------------------------------------------------------------------
 set(QUILM_VIEW ${CMAKE_BINARY_DIR}/view)

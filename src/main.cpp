@@ -6,6 +6,7 @@
 
 #include "game/torvik.h"
 #include "platform/core/machine.h"
+#include "platform/dos/cp850.h"
 #include "platform/hosts/headless/headless.h"
 #include "platform/hosts/sdl/window.h"
 
@@ -23,11 +24,13 @@ bool write_last_frame() {
   if (!path || !*path) return true;
   std::string why;
   if (!machine::frame_shown()) {  // a program that ended before it showed anything: no picture
-    std::fprintf(stderr, "quilm: no last frame for %s: the display has shown none\n", path);
+    std::fprintf(stderr, "quilm: no last frame for %s: the display has shown none\n",
+                 cp850::printable(path).c_str());
     return true;
   }
   if (machine::write_frame(path, &why)) return true;
-  std::fprintf(stderr, "quilm: cannot write the last frame %s: %s\n", path, why.c_str());
+  std::fprintf(stderr, "quilm: cannot write the last frame %s: %s\n", cp850::printable(path).c_str(),
+               why.c_str());
   return false;
 }
 

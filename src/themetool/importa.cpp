@@ -245,8 +245,11 @@ std::vector<Entrada> entrades_de(const Vocabulari& v, std::string_view id) {
   return r;
 }
 
-std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>& informe) {
+std::vector<Entrada> llegir_llista(std::string_view bytes, std::string& titol,
+                                   std::vector<Troballa>& informe) {
   const std::string text = a_utf8(bytes, "list", informe);
+  titol.clear();
+  bool te_titol = false;
   std::vector<Entrada> r;
   int n = 0, de_mes = 0;
   int sense_tab = 0, primera_sense_tab = 0;
@@ -255,7 +258,14 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
     ++n;
     if (!linia.empty() && linia.back() == '\r') linia.remove_suffix(1);
     if (linia.find_first_not_of(" \t\r") == std::string_view::npos) return true;
-    if (linia.front() == '#') return true;  // a comment
+    if (linia.front() == '#') {  // a comment; the first before any answer is the description
+      const std::size_t p = linia.find_first_not_of("# \t");
+      if (!te_titol && r.empty() && de_mes == 0 && p != std::string_view::npos) {
+        titol = linia.substr(p);
+        te_titol = true;
+      }
+      return true;
+    }
     if (static_cast<int>(r.size()) == kEntradesMax) {
       ++de_mes;
       return true;
@@ -273,6 +283,7 @@ std::vector<Entrada> llegir_llista(std::string_view bytes, std::vector<Troballa>
     r.push_back(std::move(e));
     return true;
   });
+  if (te_titol) informe.push_back({0, Gravetat::nota, "import-description-list", {titol}});
   // A line without a tab is an answer without a clue; a clue written after another mark (a
   // semicolon, spaces) would become part of the answer, so it is said.
   if (sense_tab)
@@ -321,7 +332,8 @@ std::vector<Entrada> llegir_tvk(std::string_view bytes, std::string& titol, std:
   return r;
 }
 
-Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, std::string_view tija) {
+Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, std::string_view tija,
+                  Codificacio codificacio) {
   Resultat r;
   Canvis canvis;
   std::string desc = convertir(titol, false, canvis);
@@ -334,7 +346,8 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
     r.informe.push_back({1, Gravetat::avis, "import-description-cut", {std::to_string(kTitolMax), u8(desc)}});
   }
   r.descripcio = u8(desc);
-  std::string out = desc + "\r\n";
+  const char* fi = codificacio == Codificacio::cp850 ? "\r\n" : "\n";
+  std::string out = desc + fi;
   std::set<std::string> vistes;
   int sense_pista = 0, de_mes = 0;
   for (std::size_t n = 0; n < entrades.size(); ++n) {
@@ -385,7 +398,7 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
                            {u8(resposta), std::to_string(abans), std::to_string(pista.size()), u8(pista)}});
     }
     if (pista.empty()) ++sense_pista;
-    out += resposta + "\r\n" + pista + "\r\n";
+    out += resposta + fi + pista + fi;
     ++r.respostes;
   }
   if (de_mes)
@@ -401,6 +414,14 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
     r.informe.push_back({0, Gravetat::error, "import-nothing", {}});
     return r;
   }
+  // UTF-8 after its byte-order mark: the game reads it back as these very code page 850 bytes
+  // (from_utf8 undoes to_utf8 for every byte), and the mark keeps it UTF-8 when a teacher's
+  // editor later adds a character of another script, which would make the file pass for code
+  // page 850 (cp850::file_is_utf8).
+  if (codificacio == Codificacio::utf8) {
+    r.tvk = "\xEF\xBB\xBF" + cp850::to_utf8(out);
+    return r;
+  }
   // Code page 850 bytes that happen to be valid UTF-8 of code page 850 characters (├® is C3 A9,
   // an é) would be read as UTF-8; the same text in UTF-8 after a byte-order mark reads the same.
   if (cp850::file_is_utf8(out)) {
@@ -411,60 +432,8 @@ Resultat importar(std::string_view titol, const std::vector<Entrada>& entrades, 
   return r;
 }
 
-namespace {
-
-bool es_separador(char c) { return c == '_' || c == '-'; }
-
-// `nom` cut to at most `max` characters, at a separator when one leaves a word of three or more
-// before it (PROFESSIONS_PARTS: PROFESSIONS, not PROFESSIONS_P), else after the max-th.
-std::string llegible(std::string nom, std::size_t max) {
-  if (nom.size() > max) {
-    std::size_t tall = max;
-    while (tall >= 3 && !es_separador(nom[tall])) --tall;
-    nom.resize(tall >= 3 ? tall : max);
-  }
-  while (!nom.empty() && es_separador(nom.back())) nom.pop_back();
-  return nom;
-}
-
-}  // namespace
-
-std::string nom_sortida(std::string_view tija, const std::function<bool(const std::string&)>& ocupat) {
-  const std::string text = cp850::valid_utf8(tija) ? std::string(tija) : cp850::to_utf8(tija);
-  static constexpr const char* kBase[] = {
-      // U+00C0 to U+00FF: the letter without its mark, or 0 for none.
-      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
-      "D", "N", "O", "O", "O", "O", "O",  0,   "O", "U", "U", "U", "U", "Y", "TH", "SS",
-      "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",
-      "D", "N", "O", "O", "O", "O", "O",  0,   "O", "U", "U", "U", "U", "Y", "TH", "Y"};
-  std::string nom;
-  for (std::size_t i = 0; i < text.size() && nom.size() < 64;) {
-    const char32_t cp = cp850::decode_utf8(text, i);
-    if (cp >= 'a' && cp <= 'z') {
-      nom += static_cast<char>(cp - 32);
-    } else if ((cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9') || cp == '_' || cp == '-') {
-      nom += static_cast<char>(cp);
-    } else if (cp >= 0xC0 && cp <= 0xFF && kBase[cp - 0xC0]) {
-      nom += kBase[cp - 0xC0];
-    } else if (cp == 0x013F || cp == 0x0140) {
-      nom += 'L';
-    } else if (cp != 0xB7 && !nom.empty() && !es_separador(nom.back())) {
-      nom += '_';
-    }
-  }
-  while (!nom.empty() && es_separador(nom.front())) nom.erase(0, 1);
-  if (llegible(nom, kNomTema).empty()) nom = "TEMA";
-  const std::string primer = llegible(nom, kNomTema) + ".TVK";
-  if (!ocupat || !ocupat(primer)) return primer;
-  for (int k = 2; k < 1000; ++k) {
-    const std::string xifres = std::to_string(k);
-    const std::string altre = llegible(nom, kNomTema - xifres.size()) + xifres + ".TVK";
-    if (!ocupat(altre)) return altre;
-  }
-  return primer;
-}
-
-Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_view tija) {
+Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_view tija,
+                  Codificacio codificacio) {
   std::vector<Troballa> abans;
   std::string id;
   if (!triar_llengua(v, llengua, id, abans)) {
@@ -472,7 +441,9 @@ Resultat importar(const Vocabulari& v, std::string_view llengua, std::string_vie
     r.informe = std::move(abans);
     return r;
   }
-  Resultat r = importar(v.titol, entrades_de(v, id), tija);
+  Resultat r = importar(v.titol, entrades_de(v, id), tija, codificacio);
+  for (const auto& l : v.llengues)
+    if (l.id == id) r.locale = l.locale;
   if (v.entrades_de_mes)
     abans.push_back({0,
                      Gravetat::avis,

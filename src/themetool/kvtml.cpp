@@ -174,11 +174,11 @@ bool llegir_kvtml(std::string_view bytes, Vocabulari& v, std::vector<Troballa>& 
   if (l.ha_fallat) {
     informe.push_back(l.error);
   } else if (!bo) {
-    informe.push_back(
-        {0,
-         Gravetat::error,
-         "xml-error",
-         {XML_ErrorString(XML_GetErrorCode(l.p)), std::to_string(XML_GetCurrentLineNumber(l.p))}});
+    informe.push_back({0,
+                       Gravetat::error,
+                       "xml-error",
+                       {XML_ErrorString(XML_GetErrorCode(l.p)), std::to_string(XML_GetCurrentLineNumber(l.p)),
+                        std::to_string(static_cast<int>(XML_GetErrorCode(l.p)))}});
   }
   XML_ParserFree(l.p);
   return bo && !l.ha_fallat;

@@ -1,9 +1,11 @@
 // quilm-theme: checks theme files as the game will read them, and imports word lists (KVTML
 // vocabularies, plain lists, UTF-8 theme files) as theme files of the game.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/cp850.h"
+#include "themetool/carpetes.h"
 #include "themetool/fitxers.h"
 #include "themetool/importa.h"
 #include "themetool/kvtml.h"
@@ -22,93 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tema;
 
-constexpr const char* kAjuda =
-    "Usage: quilm-theme check [--json] FILE...\n"
-    "       quilm-theme import [-o DIR] [--force] [--lang CODE] [--json] FILE...\n"
-    "\n"
-    "check   says, for each theme file (.TVK), what the game will make of it, line by line: the\n"
-    "        encoding it is read in, lines the game cuts, answers it upper-cases, words longer\n"
-    "        than a line of the board, characters no key guesses, clues in two lines or in the\n"
-    "        small font, the name the chooser shows. Exit status 0 when nothing is cut or lost,\n"
-    "        1 when something is, 2 when a file cannot be read or is a vocabulary or a word\n"
-    "        list (which import takes).\n"
-    "import  writes a theme file for each input, in code page 850 with CR LF line ends: from a\n"
-    "        KVTML vocabulary (.kvtml: the title is the description, each entry's text the\n"
-    "        answer, its comment the clue), from a word list (one answer a line, a clue after a\n"
-    "        tab; a line starting with # is a comment) or from a UTF-8 theme file; it reports\n"
-    "        what it changed. Exit status 0 when everything went in unchanged, 1 when\n"
-    "        something was changed, dropped or kept, 2 when an input cannot be read or the\n"
-    "        theme cannot be written.\n"
-    "\n"
-    "  -o DIR       the folder to write to (default: the current one)\n"
-    "  --force      replace a theme file that already exists (never done without it)\n"
-    "  --lang CODE  the language of a KVTML file to take, by its locale code (ca, es ...);\n"
-    "               default: the file's first language\n"
-    "  --json       the findings as JSON, for tools\n"
-    "  --help       this text\n"
-    "\n"
-    "Findings are given in Catalan, Castilian or English, after LC_ALL, LC_MESSAGES or LANG.\n"
-    "See the manual page quilm-theme(1).\n";
-
-constexpr const char* kAjudaCa =
-    "Ús: quilm-theme check [--json] FITXER...\n"
-    "    quilm-theme import [-o CARPETA] [--force] [--lang CODI] [--json] FITXER...\n"
-    "\n"
-    "check   diu, per a cada fitxer de tema (.TVK), què en farà el joc, línia per línia: la\n"
-    "        codificació amb què es llegeix, les línies que el joc talla, les respostes que posa\n"
-    "        en majúscules, les paraules més llargues que una línia del tauler, els caràcters que\n"
-    "        cap tecla no endevina, les pistes en dues línies o amb la lletra petita, el nom que\n"
-    "        mostra el selector. Surt amb 0 quan el joc llegeix totes les parelles tal com són\n"
-    "        escrites, 1 quan alguna cosa es talla o es perd, 2 quan un fitxer no es pot llegir.\n"
-    "import  escriu un fitxer de tema per a cada entrada, en pàgina de codis 850 amb finals de\n"
-    "        línia CR LF: d'un vocabulari KVTML (.kvtml: el títol és la descripció, el text de\n"
-    "        cada entrada la resposta i el comentari la pista), d'una llista de paraules (una\n"
-    "        resposta per línia, la pista després d'un tabulador) o d'un fitxer de tema en UTF-8;\n"
-    "        diu què ha canviat. Surt amb 0 si tot hi ha entrat sense pèrdues, 1 si alguna cosa\n"
-    "        s'ha canviat, tret o conservat, 2 si una entrada no es pot llegir o el tema no es\n"
-    "        pot escriure.\n"
-    "\n"
-    "  -o CARPETA   la carpeta on s'escriu (per defecte, l'actual)\n"
-    "  --force      substitueix un fitxer de tema que ja existeix (sense, mai no es fa)\n"
-    "  --lang CODI  la llengua d'un fitxer KVTML que cal prendre, pel seu codi (ca, es ...);\n"
-    "               per defecte, la primera del fitxer\n"
-    "  --json       les troballes en JSON, per a altres programes\n"
-    "  --help       aquest text\n"
-    "\n"
-    "Vegeu la pàgina de manual quilm-theme(1).\n";
-
-constexpr const char* kAjudaEs =
-    "Uso: quilm-theme check [--json] FICHERO...\n"
-    "     quilm-theme import [-o CARPETA] [--force] [--lang CÓDIGO] [--json] FICHERO...\n"
-    "\n"
-    "check   dice, para cada fichero de tema (.TVK), qué hará de él el juego, línea a línea: la\n"
-    "        codificación con que se lee, las líneas que el juego corta, las respuestas que pone\n"
-    "        en mayúsculas, las palabras más largas que una línea del tablero, los caracteres que\n"
-    "        ninguna tecla adivina, las pistas en dos líneas o con la letra pequeña, el nombre que\n"
-    "        muestra el selector. Sale con 0 cuando el juego lee todas las parejas tal como están\n"
-    "        escritas, 1 cuando algo se corta o se pierde, 2 cuando un fichero no se puede leer.\n"
-    "import  escribe un fichero de tema para cada entrada, en página de códigos 850 con finales\n"
-    "        de línea CR LF: de un vocabulario KVTML (.kvtml: el título es la descripción, el\n"
-    "        texto de cada entrada la respuesta y el comentario la pista), de una lista de\n"
-    "        palabras (una respuesta por línea, la pista tras un tabulador) o de un fichero de\n"
-    "        tema en UTF-8; dice qué ha cambiado. Sale con 0 si todo ha entrado sin pérdidas, 1 si\n"
-    "        algo se ha cambiado, quitado o conservado, 2 si una entrada no se puede leer o el\n"
-    "        tema no se puede escribir.\n"
-    "\n"
-    "  -o CARPETA     la carpeta donde se escribe (por defecto, la actual)\n"
-    "  --force        sustituye un fichero de tema que ya existe (sin ella, nunca se hace)\n"
-    "  --lang CÓDIGO  el idioma de un fichero KVTML que se toma, por su código (ca, es ...);\n"
-    "                 por defecto, el primero del fichero\n"
-    "  --json         los hallazgos en JSON, para otros programas\n"
-    "  --help         este texto\n"
-    "\n"
-    "Véase la página de manual quilm-theme(1).\n";
-
 struct Opcions {
   std::string ordre;
   std::vector<std::string> fitxers;
-  fs::path carpeta = ".";
-  bool json = false, forca = false;
+  fs::path carpeta;  // -o's; empty: the player's folder of each vocabulary's language
+  bool json = false, forca = false, cp850 = false;
   std::string llengua;
 };
 
@@ -148,6 +69,18 @@ std::string json_troballes(const std::vector<Troballa>& t, Llengua ll) {
   return s + (t.empty() ? "]" : "\n  ]");
 }
 
+// The summary of a file's check: what its worst finding is about.
+std::string resum(const std::vector<Troballa>& t) {
+  const int e = estat(t);
+  if (e < 2) return "summary-" + std::to_string(e);
+  for (const auto& x : t) {
+    if (x.gravetat != Gravetat::error) continue;
+    if (x.codi.starts_with("use-import") || x.codi == "too-big") return "summary-2-import";
+    if (x.codi.starts_with("no-pairs")) return "summary-2-empty";
+  }
+  return "summary-2";
+}
+
 int revisar_fitxers(const Opcions& o, Llengua ll) {
   int pitjor = 0;
   std::string js = "{\"files\": [";
@@ -161,7 +94,7 @@ int revisar_fitxers(const Opcions& o, Llengua ll) {
             ", \"status\": " + std::to_string(e) + ", \"findings\": " + json_troballes(t, ll) + "}";
     } else {
       imprimir(nom_visible(f), t, ll);
-      escriure(stdout, nom_visible(f) + ": " + frase("summary-" + std::to_string(e), ll));
+      escriure(stdout, nom_visible(f) + ": " + frase(resum(t), ll));
     }
   }
   if (o.json) std::printf("%s\n], \"status\": %d}\n", js.c_str(), pitjor);
@@ -201,7 +134,43 @@ struct Importat {
   std::vector<Troballa> informe;
 };
 
-Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::string>& escrits) {
+// The description of a theme file on disk, by the game's reading; none when it cannot be read.
+std::optional<std::string> descripcio_de(const fs::path& fitxer) {
+  std::string bytes, titol;
+  Troballa error;
+  std::vector<Troballa> res;
+  if (!llegir_fitxer(fitxer, kMidaMaxima, bytes, error)) return std::nullopt;
+  llegir_tvk(bytes, titol, res);
+  return titol;
+}
+
+// The folder an import goes to: -o's, or the player's folder of its language (ca, es). False,
+// with an error in `inf`, when there is none.
+bool carpeta_de(const Opcions& o, const std::string& llengua, fs::path& carpeta, std::vector<Troballa>& inf) {
+  if (!o.carpeta.empty()) {
+    carpeta = o.carpeta;
+    return true;
+  }
+  const fs::path dades = carpeta_de_dades();
+  if (dades.empty()) {
+    inf.push_back({0, Gravetat::error, "import-no-home", {}});
+    return false;
+  }
+  carpeta = dades / llengua;
+  std::error_code ec;
+  fs::create_directories(carpeta, ec);
+  if (!fs::is_directory(carpeta, ec)) {
+    inf.push_back({0, Gravetat::error, "import-write-failed", {nom_visible(carpeta.string()), ec.message()}});
+    return false;
+  }
+  inf.push_back({0,
+                 Gravetat::nota,
+                 "import-folder",
+                 {llengua == "ca" ? "game-ca" : "game-es", nom_visible(carpeta.string())}});
+  return true;
+}
+
+Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<fs::path>& escrits) {
   Importat r;
   r.entrada = f;
   std::error_code ec;
@@ -214,49 +183,65 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   }
   const fs::path cami(f);
   const std::string tija = cami.stem().string();
+  const Codificacio cod = o.cp850 ? Codificacio::cp850 : Codificacio::utf8;
   Resultat res;
+  bool kvtml = false;
   if (acaba_en(f, ".kvtml") || acaba_en(f, ".xml") || (!acaba_en(f, ".tvk") && sembla_xml(bytes))) {
     Vocabulari v;
+    kvtml = true;
     inf.push_back({0, Gravetat::nota, "import-input", {"kvtml"}});
     if (!llegir_kvtml(bytes, v, inf)) return r;
-    res = importar(v, o.llengua, tija);
-  } else if (acaba_en(f, ".tvk")) {
-    std::string titol;
-    const auto e = llegir_tvk(bytes, titol, inf);
-    res = importar(titol, e, tija);
+    res = importar(v, o.llengua, tija, cod);
   } else {
-    const auto e = llegir_llista(bytes, inf);
-    res = importar("", e, tija);
+    std::string titol;
+    const auto e = acaba_en(f, ".tvk") ? llegir_tvk(bytes, titol, inf) : llegir_llista(bytes, titol, inf);
+    res = importar(titol, e, tija, cod);
   }
   inf.insert(inf.end(), res.informe.begin(), res.informe.end());
   if (res.tvk.empty()) return r;
-  // A name that the chooser would show for another theme of the folder, or for one written in
-  // this run, takes a digit; the same file name stays itself (it is kept, or replaced by --force).
+  // The language of the player's folder: the vocabulary's, --lang's, or the locale's.
+  std::string llengua = kvtml && !res.locale.empty() ? llengua_del_joc(res.locale)
+                        : !o.llengua.empty()         ? llengua_del_joc(o.llengua)
+                                                     : llengua_de_l_entorn();
+  if (llengua.empty() && o.carpeta.empty()) {
+    inf.push_back({0,
+                   Gravetat::error,
+                   "import-other-language",
+                   {kvtml && !res.locale.empty() ? res.locale : o.llengua}});
+    return r;
+  }
+  fs::path carpeta;
+  if (!carpeta_de(o, llengua, carpeta, inf)) return r;
+  // A name that the chooser would show for another theme of the folder, or for one taken in this
+  // run, takes a digit; so does one where anything else stands (another theme, a link, a folder).
+  // An ordinary file of the name with this description is this theme imported before: it stays
+  // itself (kept, or replaced by --force).
   const auto ocupat = [&](const std::string& nom) {
     const std::string vist = nom_al_selector(nom);
     for (const auto& e : escrits)
-      if (nom_al_selector(e) == vist) return true;
+      if (e.parent_path() == carpeta && nom_al_selector(e.filename().string()) == vist) return true;
     std::error_code e2;
-    for (fs::directory_iterator it(o.carpeta, e2), fi; !e2 && it != fi; it.increment(e2)) {
+    const auto st = fs::symlink_status(carpeta / nom, e2);
+    if (fs::exists(st)) return !fs::is_regular_file(st) || descripcio_de(carpeta / nom) != res.descripcio;
+    for (fs::directory_iterator it(carpeta, e2), fi; !e2 && it != fi; it.increment(e2)) {
       const std::string altre = it->path().filename().string();
       std::error_code e3;
-      if (altre != nom && es_nom_de_tema(altre) && fs::is_regular_file(it->path(), e3) &&
-          nom_al_selector(altre) == vist)
+      if (es_nom_de_tema(altre) && nom_al_selector(altre) == vist && fs::is_regular_file(it->path(), e3))
         return true;
     }
     return false;
   };
-  const std::string nom = nom_sortida(tija, ocupat);
-  if (nom != nom_sortida(tija))
-    inf.push_back({0, Gravetat::nota, "import-name-digit", {nom_al_selector(nom_sortida(tija)), nom}});
-  const fs::path sortida = o.carpeta / nom;
+  const std::string nom = nom_de_tema(res.descripcio, tija, ocupat);
+  if (const std::string primer = nom_de_tema(res.descripcio, tija); nom != primer)
+    inf.push_back({0, Gravetat::nota, "import-name-digit", {nom_al_selector(primer), nom}});
+  const fs::path sortida = carpeta / nom;
   r.sortida = sortida.string();
   const auto ja_hi_es = [&] {
     inf.push_back({0, Gravetat::avis, "import-exists", {nom_visible(r.sortida)}});
     return r;
   };
-  if (escrits.count(sortida.filename().string()) || (!o.forca && fs::exists(fs::symlink_status(sortida, ec))))
-    return ja_hi_es();
+  const bool meu = !escrits.insert(sortida).second;
+  if (meu || (!o.forca && fs::exists(fs::symlink_status(sortida, ec)))) return ja_hi_es();
   std::string causa;
   switch (escriure_fitxer(sortida, res.tvk, o.forca, causa)) {
     case Escrit::fet:
@@ -267,7 +252,6 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
       inf.push_back({0, Gravetat::error, "import-write-failed", {nom_visible(r.sortida), causa}});
       return r;
   }
-  escrits.insert(sortida.filename().string());
   r.respostes = res.respostes;
   inf.push_back({0,
                  Gravetat::nota,
@@ -276,9 +260,10 @@ Importat importar_fitxer(const Opcions& o, const std::string& f, std::set<std::s
   return r;
 }
 
-// The kind of input as the reports name it, in the user's language.
-void traduir_tipus(std::vector<Troballa>& t, Llengua ll) {
+// The kind of input, and the game, as the reports name them, in the user's language.
+void traduir(std::vector<Troballa>& t, Llengua ll) {
   for (auto& x : t) {
+    if (x.codi == "import-folder" && !x.args.empty()) x.args[0] = frase(x.args[0], ll);
     if (x.codi != "import-input" || x.args.empty()) continue;
     const std::string a = x.args[0];
     const std::string enc = frase(a.ends_with(":utf8")    ? "kind-utf8"
@@ -294,17 +279,31 @@ void traduir_tipus(std::vector<Troballa>& t, Llengua ll) {
   }
 }
 
+// What is said of the folders written to: more themes than the chooser lists, and -o naming the
+// folder above the players' folders, whose themes the game does not play.
+std::vector<Troballa> carpetes(const Opcions& o, const std::set<fs::path>& escrits) {
+  std::set<fs::path> fetes;
+  for (const auto& e : escrits) fetes.insert(e.parent_path());
+  std::vector<Troballa> t;
+  for (const auto& c : fetes)
+    if (const int n = temes_a(c); n > 100)
+      t.push_back({0, Gravetat::avis, "import-folder-full", {std::to_string(n)}});
+  std::error_code ec;
+  const fs::path dades = carpeta_de_dades();
+  if (!o.carpeta.empty() && !dades.empty() && fs::equivalent(o.carpeta, dades, ec))
+    t.push_back({0, Gravetat::avis, "import-parent-folder", {nom_visible(o.carpeta.string())}});
+  return t;
+}
+
 int importar_fitxers(const Opcions& o, Llengua ll) {
   int pitjor = 0;
-  std::set<std::string> escrits;
+  std::set<fs::path> escrits;
   std::vector<Importat> fets;
   for (const auto& f : o.fitxers) {
     fets.push_back(importar_fitxer(o, f, escrits));
-    traduir_tipus(fets.back().informe, ll);
+    traduir(fets.back().informe, ll);
   }
-  const int n = temes_a(o.carpeta);
-  std::vector<Troballa> carpeta;
-  if (n > 100) carpeta.push_back({0, Gravetat::avis, "import-folder-full", {std::to_string(n)}});
+  const std::vector<Troballa> carpeta = carpetes(o, escrits);
   std::string js = "{\"files\": [";
   for (std::size_t i = 0; i < fets.size(); ++i) {
     const auto& r = fets[i];
@@ -325,7 +324,7 @@ int importar_fitxers(const Opcions& o, Llengua ll) {
     std::printf("%s\n], \"folder\": %s, \"status\": %d}\n", js.c_str(), json_troballes(carpeta, ll).c_str(),
                 pitjor);
   } else {
-    imprimir(nom_visible(o.carpeta.string()), carpeta, ll);
+    imprimir(nom_visible(o.carpeta.empty() ? carpeta_de_dades().string() : o.carpeta.string()), carpeta, ll);
   }
   return pitjor;
 }
@@ -333,6 +332,46 @@ int importar_fitxers(const Opcions& o, Llengua ll) {
 int error_d_us(Llengua ll, const std::string& que) {
   escriure(stderr, frase("usage-error", ll, {nom_visible(que)}));
   return 2;
+}
+
+// The edit distance of two words (Levenshtein's), for the nearest of the words known.
+std::size_t distancia(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> d(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) d[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diag = d[0];
+    d[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t dalt = d[j];
+      d[j] = std::min({d[j] + 1, d[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = dalt;
+    }
+  }
+  return d[b.size()];
+}
+
+// The nearest of `paraules` to `w` within two edits, or "".
+template <std::size_t N>
+std::string propera(std::string_view w, const std::array<const char*, N>& paraules) {
+  std::string millor;
+  std::size_t d = 3;
+  for (const char* p : paraules)
+    if (const std::size_t x = distancia(w, p); x < d) d = x, millor = p;
+  return millor;
+}
+
+constexpr std::array<const char*, 2> kOrdres = {"check", "import"};
+constexpr std::array<const char*, 9> kOpcions = {"-o",     "--force", "--lang",    "--cp850", "--json",
+                                                 "--help", "-h",      "--version", "--"};
+
+// The message of a first word that is no command: the nearest command, or what to do with a file.
+int ordre_desconeguda(Llengua ll, const std::string& ordre) {
+  if (ordre.empty()) return error_d_us(ll, frase("no-command", ll));
+  if (const std::string p = propera(ordre, kOrdres); !p.empty())
+    return error_d_us(ll, frase("near-command", ll, {nom_visible(ordre), p}));
+  std::error_code ec;
+  if (fs::exists(ordre, ec)) return error_d_us(ll, frase("file-command", ll, {nom_visible(ordre)}));
+  return error_d_us(ll, frase("bad-command", ll, {nom_visible(ordre)}));
 }
 
 }  // namespace
@@ -344,7 +383,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (opcions && (a == "--help" || a == "-h")) {
-      std::fputs(ll == Llengua::catala ? kAjudaCa : ll == Llengua::castella ? kAjudaEs : kAjuda, stdout);
+      std::fputs(ajuda(ll), stdout);
       return 0;
     }
     if (opcions && a == "--version") {
@@ -357,15 +396,20 @@ int main(int argc, char** argv) {
       o.json = true;
     } else if (opcions && a == "--force") {
       o.forca = true;
+    } else if (opcions && a == "--cp850") {
+      o.cp850 = true;
     } else if (opcions && (a == "-o" || a == "--lang")) {
       if (i + 1 >= argc) return error_d_us(ll, frase("option-value", ll, {a}));
       if (a == "-o")
         o.carpeta = argv[++i];
       else
         o.llengua = argv[++i];
+      if (a == "-o" && o.carpeta.empty()) return error_d_us(ll, frase("option-value", ll, {a}));
     } else if (opcions && a.starts_with("--lang=")) {
       o.llengua = a.substr(7);
     } else if (opcions && a.size() > 1 && a[0] == '-') {
+      if (const std::string p = propera(a.substr(0, a.find('=')), kOpcions); !p.empty())
+        return error_d_us(ll, frase("near-option", ll, {a, p}));
       return error_d_us(ll, frase("bad-option", ll, {a}));
     } else if (o.ordre.empty()) {
       o.ordre = a;
@@ -373,11 +417,13 @@ int main(int argc, char** argv) {
       o.fitxers.push_back(a);
     }
   }
-  if (o.ordre != "check" && o.ordre != "import") return error_d_us(ll, frase("no-command", ll));
+  if (o.ordre != "check" && o.ordre != "import") return ordre_desconeguda(ll, o.ordre);
   if (o.fitxers.empty()) return error_d_us(ll, frase("no-files", ll));
   if (o.ordre == "check") return revisar_fitxers(o, ll);
   std::error_code ec;
-  if (!fs::exists(o.carpeta, ec)) fs::create_directories(o.carpeta, ec);
-  if (!fs::is_directory(o.carpeta, ec)) return error_d_us(ll, frase("no-folder", ll, {o.carpeta.string()}));
+  if (!o.carpeta.empty()) {
+    if (!fs::exists(o.carpeta, ec)) fs::create_directories(o.carpeta, ec);
+    if (!fs::is_directory(o.carpeta, ec)) return error_d_us(ll, frase("no-folder", ll, {o.carpeta.string()}));
+  }
   return importar_fitxers(o, ll);
 }

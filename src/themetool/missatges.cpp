@@ -1,6 +1,8 @@
 // The sentences of quilm-theme in its three languages.
 #include "themetool/missatges.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,9 +103,27 @@ constexpr Frase kFrases[] = {
      "la carpeta té {1} temes; el joc només llista els 100 primers que dona el directori, i aquest no hi és",
      "la carpeta tiene {1} temas; el juego solo lista los 100 primeros que da el directorio, y este no está"},
     {"pairs", "{1} answers", "{1} respostes", "{1} respuestas"},
-    {"no-pairs", "no complete answer and clue pair: nothing to play",
-     "cap parella completa de resposta i pista: no hi ha res per jugar",
-     "ninguna pareja completa de respuesta y pista: no hay nada que jugar"},
+    {"no-pairs-file",
+     "the file is empty: the game lists it and plays a blank board; write a description on the first line, "
+     "then each answer and its clue on a line each",
+     "el fitxer és buit: el joc el llista i juga un tauler en blanc; escriviu una descripció a la primera "
+     "línia, i després cada resposta i la seva pista en una línia cadascuna",
+     "el fichero está vacío: el juego lo lista y juega un tablero en blanco; escriba una descripción en la "
+     "primera línea, y después cada respuesta y su pista en una línea cada una"},
+    {"no-pairs",
+     "no answer after the description: the game lists the theme and plays a blank board; write each "
+     "answer and its clue on a line each after it",
+     "cap resposta després de la descripció: el joc llista el tema i juga un tauler en blanc; escriviu-hi "
+     "al darrere cada resposta i la seva pista en una línia cadascuna",
+     "ninguna respuesta tras la descripción: el juego lista el tema y juega un tablero en blanco; escriba "
+     "detrás cada respuesta y su pista en una línea cada una"},
+    {"no-pairs-clue",
+     "no complete pair: the answer \"{1}\" has no clue line after it, so the game plays a blank board; "
+     "write a line after it for its clue (a blank one for none)",
+     "cap parella completa: la resposta \"{1}\" no té cap línia de pista al darrere, i el joc juga un "
+     "tauler en blanc; escriviu-hi al darrere una línia per a la pista (en blanc si no en té)",
+     "ninguna pareja completa: la respuesta \"{1}\" no tiene línea de pista detrás, y el juego juega un "
+     "tablero en blanco; escriba detrás una línea para la pista (en blanco si no tiene)"},
     {"last-answer-alone", "the last answer has no clue line after it and is never drawn: \"{1}\"",
      "l'última resposta no té cap línia de pista al darrere i no surt mai: \"{1}\"",
      "la última respuesta no tiene línea de pista detrás y no sale nunca: \"{1}\""},
@@ -179,8 +199,37 @@ constexpr Frase kFrases[] = {
     {"import-write-failed", "{1} cannot be written: {2}", "no es pot escriure {1}: {2}",
      "no se puede escribir {1}: {2}"},
     {"import-input", "read as {1}", "llegit com a {1}", "leído como {1}"},
-    {"import-language", "language {1} of the file (locale \"{2}\")",
-     "llengua {1} del fitxer (locale \"{2}\")", "idioma {1} del fichero (locale \"{2}\")"},
+    {"import-language", "language {1} of the file (locale \"{2}\")", "llengua {1} del fitxer (codi \"{2}\")",
+     "idioma {1} del fichero (código \"{2}\")"},
+    {"import-folder", "for {1}: into the player's folder {2}", "per a {1}: a la carpeta del jugador {2}",
+     "para {1}: en la carpeta del jugador {2}"},
+    {"game-ca", "LLETRES, in Catalan", "LLETRES, en català", "LLETRES, en catalán"},
+    {"game-es", "LETRAS, in Castilian", "LETRAS, en castellà", "LETRAS, en castellano"},
+    {"import-other-language",
+     "the vocabulary is in \"{1}\", which the game does not play (LLETRES is Catalan, ca; LETRAS "
+     "Castilian, es): name a folder with -o DIR, or take another language of the file with --lang",
+     "el vocabulari és en \"{1}\", que el joc no juga (LLETRES és en català, ca; LETRAS en castellà, es): "
+     "doneu una carpeta amb -o CARPETA, o preneu una altra llengua del fitxer amb --lang",
+     "el vocabulario está en \"{1}\", que el juego no juega (LLETRES es en catalán, ca; LETRAS en "
+     "castellano, es): dé una carpeta con -o CARPETA, o tome otro idioma del fichero con --lang"},
+    {"import-no-home",
+     "no folder of yours: neither XDG_DATA_HOME nor HOME is set to a folder's full path; name one with -o "
+     "DIR",
+     "cap carpeta vostra: ni XDG_DATA_HOME ni HOME no indiquen el camí sencer d'una carpeta; doneu-ne una "
+     "amb -o CARPETA",
+     "ninguna carpeta suya: ni XDG_DATA_HOME ni HOME indican la ruta completa de una carpeta; dé una con -o "
+     "CARPETA"},
+    {"import-parent-folder",
+     "{1} is the folder above the players' folders: the game plays the themes of {1}/ca (LLETRES) and "
+     "{1}/es (LETRAS), not these; leave out -o, and each import goes into the folder of its language",
+     "{1} és la carpeta que hi ha sobre les carpetes dels jugadors: el joc juga els temes de {1}/ca "
+     "(LLETRES) i {1}/es (LETRAS), no aquests; deixeu -o, i cada importació anirà a la carpeta de la seva "
+     "llengua",
+     "{1} es la carpeta que está sobre las carpetas de los jugadores: el juego juega los temas de {1}/ca "
+     "(LLETRES) y {1}/es (LETRAS), no estos; quite -o, y cada importación irá a la carpeta de su idioma"},
+    {"import-description-list", "description from the list's first # line: \"{1}\"",
+     "descripció de la primera línia # de la llista: \"{1}\"",
+     "descripción de la primera línea # de la lista: \"{1}\""},
     {"import-no-language", "the file has no language \"{1}\" (it has: {2})",
      "el fitxer no té la llengua \"{1}\" (té: {2})", "el fichero no tiene el idioma \"{1}\" (tiene: {2})"},
     {"import-dropped", "{1} dropped (no code page 850 form) from \"{2}\"",
@@ -291,6 +340,10 @@ constexpr Frase kFrases[] = {
      "el juego lee todas las parejas tal como están escritas"},
     {"summary-1", "something is cut or lost", "alguna cosa es talla o es perd", "algo se corta o se pierde"},
     {"summary-2", "the file cannot be read", "el fitxer no es pot llegir", "el fichero no se puede leer"},
+    {"summary-2-import", "not a theme file: nothing checked", "no és un fitxer de tema: no s'ha revisat res",
+     "no es un fichero de tema: no se ha revisado nada"},
+    {"summary-2-empty", "the game has nothing to play in it", "el joc no hi té res per jugar",
+     "el juego no tiene nada que jugar en él"},
     {"import-summary-0", "imported without loss", "importat sense pèrdues", "importado sin pérdidas"},
     {"import-summary-1", "imported with changes", "importat amb canvis", "importado con cambios"},
     {"import-summary-2", "not imported", "no importat", "no importado"},
@@ -299,6 +352,21 @@ constexpr Frase kFrases[] = {
     {"bad-option", "unknown option {1}", "opció desconeguda {1}", "opción desconocida {1}"},
     {"no-files", "no file given", "no s'ha donat cap fitxer", "no se ha dado ningún fichero"},
     {"no-command", "say check or import", "digueu check o import", "diga check o import"},
+    {"bad-command", "unknown command \"{1}\": say check or import",
+     "ordre desconeguda \"{1}\": digueu check o import", "orden desconocida \"{1}\": diga check o import"},
+    {"near-command", "unknown command \"{1}\": did you mean {2}?",
+     "ordre desconeguda \"{1}\": voleu dir {2}?", "orden desconocida \"{1}\": ¿quería decir {2}?"},
+    {"near-option", "unknown option {1}: did you mean {2}?", "opció desconeguda {1}: voleu dir {2}?",
+     "opción desconocida {1}: ¿quería decir {2}?"},
+    {"file-command",
+     "unknown command \"{1}\": say what to do with the file, quilm-theme check {1} or "
+     "quilm-theme import {1}",
+     "ordre desconeguda \"{1}\": digueu què cal fer amb el fitxer, quilm-theme check {1} o quilm-theme "
+     "import {1}",
+     "orden desconocida \"{1}\": diga qué hacer con el fichero, quilm-theme check {1} o quilm-theme "
+     "import {1}"},
+    {"xml-code", "XML error {1}", "XML no vàlid (error {1} d'Expat)", "XML no válido (error {1} de Expat)"},
+    {"system-error", "system error {1} ({2})", "error del sistema {1} ({2})", "error del sistema {1} ({2})"},
     {"option-value", "{1} needs a value", "{1} necessita un valor", "{1} necesita un valor"},
     {"no-folder", "{1} is not a folder", "{1} no és una carpeta", "{1} no es una carpeta"},
 };
@@ -326,15 +394,30 @@ std::string omplir(const char* model, const std::vector<std::string>& args) {
 }  // namespace
 
 Llengua llengua_del_entorn() {
-  const char* v = nullptr;
+  const auto de = [](std::string_view l) {
+    l = l.substr(0, l.find_first_of("_-.@"));
+    return l == "ca" ? 1 : l == "es" ? 2 : l == "en" ? 3 : 0;
+  };
+  std::string_view locale;
   for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-    v = std::getenv(nom);
-    if (v && *v) break;
+    const char* v = std::getenv(nom);
+    if (v && *v) {
+      locale = v;
+      break;
+    }
   }
-  if (!v) return Llengua::angles;
-  if (std::strncmp(v, "ca", 2) == 0) return Llengua::catala;
-  if (std::strncmp(v, "es", 2) == 0) return Llengua::castella;
-  return Llengua::angles;
+  int l = 0;
+  // LANGUAGE's list of languages, as gettext reads it: not in the C locale.
+  if (const char* v = std::getenv("LANGUAGE"); v && !locale.empty() && locale != "C" && locale != "POSIX") {
+    const std::string_view llista = v;
+    for (std::size_t a = 0; a <= llista.size() && !l;) {
+      const std::size_t b = std::min(llista.find(':', a), llista.size());
+      l = de(llista.substr(a, b - a));
+      a = b + 1;
+    }
+  }
+  if (!l) l = de(locale);
+  return l == 1 ? Llengua::catala : l == 2 ? Llengua::castella : Llengua::angles;
 }
 
 std::string frase(std::string_view codi, Llengua ll, const std::vector<std::string>& args) {
@@ -343,7 +426,18 @@ std::string frase(std::string_view codi, Llengua ll, const std::vector<std::stri
   return omplir(ll == Llengua::catala ? f->ca : ll == Llengua::castella ? f->es : f->en, args);
 }
 
-std::string text(const Troballa& t, Llengua ll) { return frase(t.codi, ll, t.args); }
+std::string text(const Troballa& t, Llengua ll) {
+  // The argument that gives a cause, in the finding's language.
+  const int i = t.codi == "unreadable" || t.codi == "xml-error" ? 0
+                : t.codi == "import-write-failed"               ? 1
+                                                                : -1;
+  if (i < 0 || static_cast<int>(t.args.size()) <= i) return frase(t.codi, ll, t.args);
+  std::vector<std::string> args = t.args;
+  // xml-error: Expat's text, the line, Expat's code.
+  const int expat = t.codi == "xml-error" && args.size() > 2 ? std::atoi(args[2].c_str()) : -1;
+  args[i] = causa(args[i], expat, ll);
+  return frase(t.codi, ll, args);
+}
 
 int estat(const std::vector<Troballa>& t) {
   int e = 0;
@@ -362,10 +456,16 @@ std::string json(std::string_view s) {
     if (cp == '"' || cp == '\\') {
       out += '\\';
       out += static_cast<char>(cp);
-    } else if (cp != 0xFFFFFFFF && cp850::is_control(cp)) {
-      // escaped, so that no control character reaches a terminal that shows the JSON
-      char b[8];
-      std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(cp));
+    } else if (cp == 0xFFFFFFFF) {
+      out += "\\ufffd";  // a malformed byte: JSON is UTF-8 throughout
+    } else if (cp850::shown_as_mark(cp)) {
+      // escaped, so that no control or bidi character reaches a terminal that shows the JSON
+      char b[16];
+      if (cp > 0xFFFF)
+        std::snprintf(b, sizeof b, "\\u%04x\\u%04x", static_cast<unsigned>(0xD800 + ((cp - 0x10000) >> 10)),
+                      static_cast<unsigned>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      else
+        std::snprintf(b, sizeof b, "\\u%04x", static_cast<unsigned>(cp));
       out += b;
     } else {
       out.append(s.substr(a, i - a));

@@ -277,7 +277,8 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
   std::size_t p = 0;
   std::string linia, pista;
   int lin = 1;
-  if (!llegir_linia(text, p, linia)) linia.clear();
+  const bool buit = !llegir_linia(text, p, linia);
+  if (buit) linia.clear();
   const std::string titol = titol_de(linia);
   if (titol.empty())
     t.push_back({1, Gravetat::nota, "description-empty", {}});
@@ -291,11 +292,13 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
   int parelles = 0;
   Recull recull{t};
   std::vector<Troballa> parella;
+  std::string sola;  // an answer without its clue line, at the end
   for (;;) {
     if (!llegir_linia(text, p, linia)) break;
     ++lin;
     if (!llegir_linia(text, p, pista)) {
-      parella.push_back({lin, Gravetat::avis, "last-answer-alone", {u8(rtrim(linia))}});
+      sola = u8(rtrim(linia));
+      parella.push_back({lin, Gravetat::avis, "last-answer-alone", {sola}});
       recull.afegir(parella);
       break;
     }
@@ -307,7 +310,13 @@ std::vector<Troballa> revisar_text(std::string_view bytes) {
   }
   if (recull.amagades) t.push_back({0, recull.pitjor, "more-findings", {std::to_string(recull.amagades)}});
   t.push_back({0, Gravetat::nota, "pairs", {std::to_string(parelles)}});
-  if (parelles == 0) t.push_back({0, Gravetat::avis, "no-pairs", {}});
+  // The game lists a theme without a pair and plays a blank board with it: no theme to ship.
+  if (parelles == 0)
+    t.push_back({0, Gravetat::error,
+                 buit      ? "no-pairs-file"
+                 : lin > 1 ? "no-pairs-clue"
+                           : "no-pairs",
+                 lin > 1 ? std::vector<std::string>{sola} : std::vector<std::string>{}});
   return t;
 }
 

@@ -11,6 +11,10 @@
 
 namespace {
 
+// The page keeps its themes in the browser, where no editor opens them: in the game's own
+// encoding, as before. A dropped file keeps its name, so that dropping it again replaces it.
+constexpr auto kCodificacio = tema::Codificacio::cp850;
+
 struct Darrer {
   std::string nom, tvk, informe;
 };
@@ -33,14 +37,15 @@ QUILM_EXPORT int quilm_importar(const char* nom, int tipus, const std::uint8_t* 
   if (mida > tema::kMidaMaxima) {
     informe.push_back({0, tema::Gravetat::error, "too-big", {std::to_string(tema::kMidaMaxima >> 20)}});
   } else if (tipus == 0) {
-    r = tema::importar(tema::vocabulari_serialitzat(bytes), "", tija);
+    r = tema::importar(tema::vocabulari_serialitzat(bytes), "", tija, kCodificacio);
   } else if (tipus == 1) {
-    const auto e = tema::llegir_llista(bytes, informe);
-    r = tema::importar("", e, tija);
+    std::string titol;
+    const auto e = tema::llegir_llista(bytes, titol, informe);
+    r = tema::importar(titol, e, tija, kCodificacio);
   } else {
     std::string titol;
     const auto e = tema::llegir_tvk(bytes, titol, informe);
-    r = tema::importar(titol, e, tija);
+    r = tema::importar(titol, e, tija, kCodificacio);
   }
   informe.insert(informe.end(), r.informe.begin(), r.informe.end());
   const auto ll = catala ? tema::Llengua::catala : tema::Llengua::castella;

@@ -39,9 +39,9 @@ bool has(const std::string& text, const std::string& what) { return text.find(wh
 TEST(Import, KvtmlBecomesThisThemeFileAndChecksClean) {
   testing_support::TempDir dir;
   fs::copy_file(kFixtures / "granja.kvtml", dir / "granja.kvtml");
-  auto r = theme_tool::run(dir.path, "import -o out granja.kvtml");
+  auto r = theme_tool::run(dir.path, "import -o out --cp850 granja.kvtml");
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_EQ(testing_support::read_file(dir / "out/GRANJA.TVK"), kGranja);
+  EXPECT_EQ(testing_support::read_file(dir / "out/LA_GRANJA.TVK"), kGranja);
   for (const char* line : {
            "note: language 0 of the file (locale \"ca\")",
            "warning: entry 4 skipped: the word \"ESCARABATPILOTERDEGRANJA\" has more than 19 letters",
@@ -52,22 +52,22 @@ TEST(Import, KvtmlBecomesThisThemeFileAndChecksClean) {
            "warning: \xF0\x9F\x90\xB7 (U+1F437) dropped (no code page 850 form) from \"Fa oinc "
            "\xF0\x9F\x90\xB7\"",
            "warning: \xE2\x80\x99 (U+2019) written as ' in",
-           "note: wrote out/GRANJA.TVK: 6 answers, description \"La granja\"",
+           "note: wrote out/LA_GRANJA.TVK: 6 answers, description \"La granja\"",
        })
     EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
-  r = theme_tool::run(dir.path, "check out/GRANJA.TVK");
+  r = theme_tool::run(dir.path, "check out/LA_GRANJA.TVK");
   EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(Import, LangTakesAnotherLanguageOfTheFile) {
   testing_support::TempDir dir;
   fs::copy_file(kFixtures / "granja.kvtml", dir / "granja.kvtml");
-  auto r = theme_tool::run(dir.path, "import --lang es granja.kvtml");
+  auto r = theme_tool::run(dir.path, "import -o . --cp850 --lang es granja.kvtml");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_EQ(testing_support::read_file(dir / "GRANJA.TVK"),
+  EXPECT_EQ(testing_support::read_file(dir / "LA_GRANJA.TVK"),
             "La granja\r\nVACA\r\nDa leche y hace mu.\r\nGALLINA\r\nPone huevos.\r\n\xA5U\r\nAnt\xA1lope "
             "africano.\r\n");
-  r = theme_tool::run(dir.path, "import --lang=fr --force granja.kvtml");
+  r = theme_tool::run(dir.path, "import -o . --lang=fr --force granja.kvtml");
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(has(r.out, "the file has no language \"fr\" (it has: ca, es)")) << r.out;
 }
@@ -77,11 +77,11 @@ TEST(Import, WordListAndUtf8Theme) {
   fs::copy_file(kFixtures / "colors.txt", dir / "colors.txt");
   testing_support::write_file(dir / "gats.tvk",
                               "Gats del m\xC3\xB3n\nGAT\nMiola i t\xC3\xA9 bigotis.\nni\xC3\xB1o\nx\nSOL");
-  auto r = theme_tool::run(dir.path, "import -o out colors.txt gats.tvk");
+  auto r = theme_tool::run(dir.path, "import -o out --cp850 colors.txt gats.tvk");
   EXPECT_EQ(r.status, 1) << r.out;  // the lone last answer of gats.tvk is left out
   EXPECT_EQ(testing_support::read_file(dir / "out/COLORS.TVK"),
             "colors\r\nVERMELL\r\nEl color de la sang.\r\nBLAU\r\nEl color del cel.\r\nGROC\r\n\r\n");
-  EXPECT_EQ(testing_support::read_file(dir / "out/GATS.TVK"),
+  EXPECT_EQ(testing_support::read_file(dir / "out/GATS_DEL_MON.TVK"),
             "Gats del m\xA2n\r\nGAT\r\nMiola i t\x82 bigotis.\r\nNI\xA5O\r\nx\r\n");
   EXPECT_TRUE(has(r.out, "gats.tvk: note: read as a theme file (UTF-8)")) << r.out;
   EXPECT_TRUE(has(r.out, "gats.tvk:6: warning: the last answer has no clue line")) << r.out;
@@ -95,31 +95,41 @@ TEST(Import, AnswersAreWrittenInCapitals) {
   testing_support::write_file(dir / "menjar.txt",
                               "pizza\tItaliana.\nazafr\xC3\xA0 zz\tGroc.\na\xC3\xA7"
                               "a\xC3\xAD\tUna fruita.\n");
-  const auto r = theme_tool::run(dir.path, "import -o out menjar.txt");
+  const auto r = theme_tool::run(dir.path, "import -o out --cp850 menjar.txt");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(testing_support::read_file(dir / "out/MENJAR.TVK"),
             "menjar\r\nPIZZA\r\nItaliana.\r\nAZAFR\xB7 ZZ\r\nGroc.\r\nA\x80"
             "A\xD6\r\nUna fruita.\r\n");
 }
 
+// An earlier import of the same vocabulary (a file of the name with its description) is kept
+// without --force and replaced with it; another theme of that name is never replaced: the import
+// takes a digit.
 TEST(Import, AnExistingFileIsKeptWithoutForce) {
   testing_support::TempDir dir;
   fs::copy_file(kFixtures / "colors.txt", dir / "colors.txt");
-  testing_support::write_file(dir / "COLORS.TVK", "mine\r\n");
-  auto r = theme_tool::run(dir.path, "import colors.txt", "LANG=es_ES.UTF-8");
+  testing_support::write_file(dir / "COLORS.TVK", "colors\r\nMEU\r\n\r\n");
+  auto r = theme_tool::run(dir.path, "import -o . colors.txt", "LANG=es_ES.UTF-8");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(has(r.out, "./COLORS.TVK ya existe y se conserva (--force lo sustituye)")) << r.out;
-  EXPECT_EQ(testing_support::read_file(dir / "COLORS.TVK"), "mine\r\n");
-  r = theme_tool::run(dir.path, "import --force --json colors.txt");
+  EXPECT_EQ(testing_support::read_file(dir / "COLORS.TVK"), "colors\r\nMEU\r\n\r\n");
+  r = theme_tool::run(dir.path, "import -o . --force --json colors.txt");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(r.out, "\"output\": \"./COLORS.TVK\", \"answers\": 3, \"status\": 0")) << r.out;
   EXPECT_TRUE(has(testing_support::read_file(dir / "COLORS.TVK"), "VERMELL"));
-  // Two inputs of one name in one run: the second does not replace the first, even with --force.
+  testing_support::write_file(dir / "COLORS.TVK", "mine\r\n");
+  r = theme_tool::run(dir.path, "import -o . --force colors.txt");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(testing_support::read_file(dir / "COLORS.TVK"), "mine\r\n");
+  EXPECT_TRUE(has(testing_support::read_file(dir / "COLORS2.TVK"), "VERMELL"));
+  // Two inputs of one name in one run: the second does not replace the first, even with --force,
+  // but takes a digit.
   fs::create_directory(dir / "b");
-  testing_support::write_file(dir / "b/colors.txt", "ROSA\n");
+  testing_support::write_file(dir / "b/colors.txt", "ROSA\tx\n");
   r = theme_tool::run(dir.path, "import --force -o c colors.txt b/colors.txt");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(has(testing_support::read_file(dir / "c/COLORS.TVK"), "VERMELL"));
+  EXPECT_TRUE(has(testing_support::read_file(dir / "c/COLORS2.TVK"), "ROSA"));
 }
 
 struct Hostil {
@@ -178,7 +188,8 @@ TEST(Import, AListOfTwentyThousandKeepsTenThousand) {
   std::string llista;
   for (int i = 0; i < 20000; ++i) llista += "W" + std::to_string(i) + "\tx\n";
   std::vector<tema::Troballa> informe;
-  const auto e = tema::llegir_llista(llista, informe);
+  std::string titol;
+  const auto e = tema::llegir_llista(llista, titol, informe);
   EXPECT_EQ(e.size(), 10000u);
   const auto* mes = theme_tool::find(informe, "import-skip-many");
   ASSERT_NE(mes, nullptr);
@@ -201,8 +212,8 @@ TEST(Import, ThePagesHandOverGivesTheSameTheme) {
          v.ids[i];
     for (const auto& t : v.entrades[i]) s += "\x1EX\x1F" + t.id + "\x1F" + t.text + "\x1F" + t.comentari;
   }
-  const auto a = tema::importar(v, "", "granja");
-  const auto b = tema::importar(tema::vocabulari_serialitzat(s), "", "granja");
+  const auto a = tema::importar(v, "", "granja", tema::Codificacio::cp850);
+  const auto b = tema::importar(tema::vocabulari_serialitzat(s), "", "granja", tema::Codificacio::cp850);
   EXPECT_EQ(a.tvk, kGranja);
   EXPECT_EQ(b.tvk, kGranja);
   EXPECT_EQ(theme_tool::codes(a.informe), theme_tool::codes(b.informe));
@@ -211,7 +222,8 @@ TEST(Import, ThePagesHandOverGivesTheSameTheme) {
 // ├® in code page 850 is C3 A9, which is also the UTF-8 of é: such a file is written in UTF-8 with
 // the byte-order mark, so that the game reads what was meant.
 TEST(Import, BytesThatWouldPassForUtf8AreWrittenAsUtf8) {
-  const auto r = tema::importar("Caixes", {{"A\xE2\x94\x9C\xC2\xAE", "x", "", 0}}, "t");
+  const auto r =
+      tema::importar("Caixes", {{"A\xE2\x94\x9C\xC2\xAE", "x", "", 0}}, "t", tema::Codificacio::cp850);
   EXPECT_EQ(r.tvk,
             "\xEF\xBB\xBF"
             "Caixes\r\nA\xE2\x94\x9C\xC2\xAE\r\nx\r\n");
@@ -267,7 +279,8 @@ TEST(Import, ImportedNamesStayDistinctInTheFolder) {
   testing_support::write_file(dir / "out/Professions.tvk", "Meu\r\nA\r\nb\r\n");
   testing_support::write_file(dir / "professions_parts.txt", "MA\tMeva\n");
   testing_support::write_file(dir / "professions_eines.txt", "MARTELL\tClaus\n");
-  const auto r = theme_tool::run(dir.path, "import -o out professions_parts.txt professions_eines.txt");
+  const auto r =
+      theme_tool::run(dir.path, "import -o out --cp850 professions_parts.txt professions_eines.txt");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(testing_support::read_file(dir / "out/PROFESSIONS2.TVK"), "professions_parts\r\nMA\r\nMeva\r\n");
   EXPECT_EQ(testing_support::read_file(dir / "out/PROFESSIONS3.TVK"),
@@ -278,7 +291,7 @@ TEST(Import, ImportedNamesStayDistinctInTheFolder) {
                   "PROFESSIONS2.TVK"))
       << r.out;
   // The same input again is the same file: kept, or replaced by --force, never a third name.
-  const auto s = theme_tool::run(dir.path, "import -o out --force professions_parts.txt");
+  const auto s = theme_tool::run(dir.path, "import -o out --cp850 --force professions_parts.txt");
   EXPECT_EQ(s.status, 0) << s.out;
   EXPECT_FALSE(fs::exists(dir / "out/PROFESSIONS4.TVK"));
 }
@@ -311,7 +324,8 @@ TEST(Import, WordListLines) {
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nom);
     std::vector<tema::Troballa> informe;
-    const auto e = tema::llegir_llista(c.bytes, informe);
+    std::string titol;
+    const auto e = tema::llegir_llista(c.bytes, titol, informe);
     std::vector<std::pair<std::string, std::string>> llegides;
     for (const auto& x : e) llegides.emplace_back(x.resposta, x.pista);
     EXPECT_EQ(llegides, c.entrades);

@@ -228,7 +228,7 @@ TEST_P(Encoding, TheGameTheCheckerAndTheImportReadAlike) {
   std::string desc;
   const auto e = tema::llegir_tvk(c.bytes, desc, informe);
   EXPECT_EQ(cp850::from_utf8(desc), c.descripcio);
-  const auto r = tema::importar(desc, e, "t");
+  const auto r = tema::importar(desc, e, "t", tema::Codificacio::cp850);
   informe.insert(informe.end(), r.informe.begin(), r.informe.end());
   EXPECT_EQ(tema::estat(informe), c.estat_importacio) << theme_tool::codes(informe);
   if (c.estat_importacio == 0) {  // nothing changed: the game reads the same pair from it

@@ -131,7 +131,9 @@ std::vector<Cas> casos() {
        Gravetat::avis,
        {"1152"}},
       {"last_answer_alone", "T\nGAT\nMiola.\nGOS", "last-answer-alone", 4, Gravetat::avis, {"GOS"}},
-      {"no_pairs", "Només la descripció\r\n", "no-pairs", 0, Gravetat::avis, {}},
+      {"no_pairs", "Només la descripció\r\n", "no-pairs", 0, Gravetat::error, {}},
+      {"no_pairs_empty_file", "", "no-pairs-file", 0, Gravetat::error, {}},
+      {"no_pairs_no_clue", "T\r\nGAT\r\n", "no-pairs-clue", 0, Gravetat::error, {"GAT"}},
   };
 }
 
@@ -149,7 +151,7 @@ TEST_P(Finding, IsReportedOnItsLineWithItsSeverity) {
     EXPECT_EQ(f->args[i], c.args[i]) << "argument " << i + 1;
   }
   // The exit status follows the worst finding: a note alone keeps 0.
-  EXPECT_EQ(tema::estat(t), c.gravetat == Gravetat::avis ? 1 : 0) << theme_tool::codes(t);
+  EXPECT_EQ(tema::estat(t), static_cast<int>(c.gravetat)) << theme_tool::codes(t);
   // Every finding has a sentence in each language, none left with a placeholder.
   for (const auto ll : {tema::Llengua::angles, tema::Llengua::catala, tema::Llengua::castella})
     for (const auto& x : t) {

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "platform/core/core.h"
+#include "platform/dos/cp850.h"
 #include "platform/dos/graphics.h"
 
 namespace machine {
@@ -319,7 +320,7 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end
           std::fflush(g_record);
         });
       } else {
-        std::fprintf(stderr, "quilm: cannot write the recording %s\n", path);
+        std::fprintf(stderr, "quilm: cannot write the recording %s\n", cp850::printable(path).c_str());
       }
     }
     entry(argc, argv);
@@ -327,7 +328,8 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end
     status = e.status;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "quilm: %s\n", e.what());
+    // A script's line or a file's name quoted in the message is shown as a terminal may show it.
+    std::fprintf(stderr, "quilm: %s\n", cp850::printable(e.what()).c_str());
     status = 2;
   }
   std::fflush(stdout);

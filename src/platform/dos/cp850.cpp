@@ -90,7 +90,7 @@ std::string printable(std::string_view utf8, bool keep_line_ends) {
   while (i < utf8.size()) {
     const std::size_t a = i;
     const char32_t cp = decode_utf8(utf8, i);
-    if (cp == 0xFFFFFFFF || (is_control(cp) && !(keep_line_ends && cp == '\n')))
+    if (cp == 0xFFFFFFFF || (shown_as_mark(cp) && !(keep_line_ends && cp == '\n')))
       out.push_back('?');
     else
       out.append(utf8.substr(a, i - a));

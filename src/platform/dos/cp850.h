@@ -70,8 +70,32 @@ constexpr char32_t decode_utf8(std::string_view s, std::size_t& i) {
 // from a file shows each one as '?' wherever it reaches a terminal, in the game and in its tools.
 constexpr bool is_control(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
 
-// UTF-8 text as it may be shown on a terminal: every control character (line ends too unless
-// `keep_line_ends`) and every malformed byte as '?'.
+// An invisible format character: one a terminal shows as nothing, or takes as an order to
+// reorder or join what follows. The bidi embeddings, overrides, isolates and marks (U+202A-202E,
+// U+2066-2069, U+200E, U+200F, U+061C), which make a file name read backwards (a "txt.exe" shown
+// as "exe.txt"); the zero-width characters and joiners (U+200B-200D, U+2060-2064, U+180E), the
+// byte-order mark U+FEFF, the soft hyphen U+00AD; the line and paragraph separators U+2028/2029;
+// the other characters of Unicode's category Cf (Arabic number signs, interlinear annotation,
+// tags).
+constexpr bool is_invisible(char32_t cp) {
+  constexpr char32_t kRanges[][2] = {
+      {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},   {0x070F, 0x070F},
+      {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},   {0x200B, 0x200F},   {0x2028, 0x202E},
+      {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD},
+      {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+      {0xE0020, 0xE007F}};
+  for (const auto& r : kRanges)
+    if (cp >= r[0] && cp <= r[1]) return true;
+  return false;
+}
+
+// What a message shows as '?' when it quotes a file, a script or a name: a control character or
+// an invisible format character. The one rule for the game's terminal, its replay host and its
+// tools.
+constexpr bool shown_as_mark(char32_t cp) { return is_control(cp) || is_invisible(cp); }
+
+// UTF-8 text as it may be shown on a terminal: every character shown_as_mark (line ends too
+// unless `keep_line_ends`) and every malformed byte as '?'.
 std::string printable(std::string_view utf8, bool keep_line_ends = false);
 
 // True when s is well-formed UTF-8 throughout.

@@ -350,7 +350,8 @@ class SpeechLog {
   // Puts it in place; false, with a line on stderr, when it could not.
   bool finish() {
     if (!file_.started() || file_.finish()) return true;
-    std::fprintf(stderr, "quilm: cannot write the speech log %s: %s\n", path_.c_str(), file_.why().c_str());
+    std::fprintf(stderr, "quilm: cannot write the speech log %s: %s\n", cp850::printable(path_).c_str(),
+                 file_.why().c_str());
     return false;
   }
 
@@ -383,7 +384,7 @@ class Headless final : public Host {
   bool finish() override {
     const bool speech = !speech_ || speech_->finish();
     if (!log_.started() || log_.finish()) return speech;
-    std::fprintf(stderr, "quilm: cannot write the speaker log %s: %s\n", log_path_.c_str(),
+    std::fprintf(stderr, "quilm: cannot write the speaker log %s: %s\n", cp850::printable(log_path_).c_str(),
                  log_.why().c_str());
     return false;
   }
