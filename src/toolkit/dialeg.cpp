@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "game/veu.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
 #include "toolkit/credits.h"
 #include "toolkit/varis.h"
+#include "veu/servei.h"
 
 namespace {
 
@@ -34,6 +34,10 @@ const Comiat kComiat[2] = {
 };
 
 const char* const kPregunta[2] = {"Què vols fer?"_cp, "¿Qué quieres hacer?"_cp};
+// Spoken play: the dialog and its keys, and the answer to Continuar.
+const char* const kQueFer[2] = {"Què vols fer? A: abandonar el joc. C: continuar."_cp,
+                                "¿Qué quieres hacer? A: abandonar el juego. C: continuar."_cp};
+const char* const kContinuem[2] = {"Continuem el joc.", "Seguimos con el juego."};
 
 void buidar_tecles() {
   while (kbhit()) getch();
@@ -132,7 +136,7 @@ int que_fer() {
   outtextxy(boto2 + ample / 2, boto_y + 15, "Continuar");
   outtextxy(boto2 + ample / 2, boto_y + 21, "-        ");
   mostrar_ratoli();
-  dir_que_fer();
+  dir(kQueFer[llengua], llengua);
 
   while (opcio == 0) {
     llegir_ratoli();
@@ -149,10 +153,12 @@ int que_fer() {
   mostrar_ratoli();
   esborra_ratoli_clic();
   esborra_ratoli_clic();
+  if (opcio != 1) dir(kContinuem[llengua], llengua, Dit::kResposta);
   return opcio - 1;
 }
 
 void agraiment(const char* text, const char* arxi) {
+  veu_respondre(nullptr);  // no key of the screen before asks anything here
   aturar_ratoli();
   buidar_tecles();
   closegraph();

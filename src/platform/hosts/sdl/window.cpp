@@ -211,7 +211,9 @@ class SdlHost final : public Host {
     if (voice_) voice_->close();
   }
 
-  void say(std::int64_t, const std::string& utf8, const char* lang) override { speech_.say(utf8, lang); }
+  void say(std::int64_t, const std::string& utf8, const char* lang, Said kind) override {
+    speech_.say(utf8, lang, kind == Said::News);
+  }
 
   std::int64_t wait_text_key(Input& input, std::int64_t) override {
     bool tty = isatty(0) == 1;
