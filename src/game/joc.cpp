@@ -119,7 +119,7 @@ void tecla_de_joc(int& no) {
   if (!kbhit()) return;
   const int c = getch();
   if (c == kEscape) {
-    obrir_escape(kReferencia, dos_program_name());
+    obrir_escape(kReferencia, dos_program_name(), true);
   } else if (c == kEstesa) {
     // F1 is the help button: the clue, once, as its click gives it. (Spoken play has answered
     // the function keys when they were pressed.)

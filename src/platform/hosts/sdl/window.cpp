@@ -80,6 +80,7 @@ constexpr KeyName kKeys[] = {
 
 Codes codes_of(const SDL_Keysym& k) {
   const bool ctrl = (k.mod & KMOD_CTRL) != 0, alt = (k.mod & KMOD_ALT) != 0;
+  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT)) return key_codes(HostKey::ShiftTab, 0, ctrl, alt);
   for (const KeyName& n : kKeys)
     if (n.sym == k.sym) return n.keypad && (k.mod & KMOD_NUM) ? Codes{} : key_codes(n.key, 0, ctrl, alt);
   char letter = 0;
