@@ -138,8 +138,6 @@ void triar_opcions(int argc, char** argv) {
       dos_exit(2);
     }
   }
-  if (comoditats.parla) {
-    comoditats.teclat = true;  // spoken play is played from the keyboard
-    veu_activar();
-  }
+  if (comoditats.parla) comoditats.teclat = true;  // spoken play is played from the keyboard
+  veu_activar(comoditats.parla);
 }

@@ -69,9 +69,11 @@ void tecla_premuda(const unsigned char* codis, int n) {
 
 }  // namespace
 
-void veu_activar() {
-  activa = true;
-  dos_on_key(tecla_premuda);
+void veu_activar(bool si) {
+  activa = si;
+  responedor = nullptr;
+  parts.clear();
+  dos_on_key(si ? tecla_premuda : nullptr);
 }
 
 bool veu_activa() { return activa; }

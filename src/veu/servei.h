@@ -11,8 +11,8 @@
 enum class Dit { kResposta, kAvis };
 
 // The languages as every [2] table of texts is indexed: 0 Catalan, 1 Castilian.
-// While spoken play is off (veu_activar() not called) every operation does nothing.
-void veu_activar();
+// Spoken play on or off, once the options are known; while it is off every operation does nothing.
+void veu_activar(bool si);
 bool veu_activa();
 
 // Any text, in code page 850, in language `en`.
