@@ -1,10 +1,19 @@
 # The program's layers, defined once for the native, browser and fuzz builds: the sources of each,
 # the font tables made at build time, and the include views that keep each layer to the headers it
-# may use (game code sees its own folders and the machine's public headers; the machine sees
-# only itself), so that a header included across the seam does not compile.
+# may use (each room of the game code sees the rooms below it and the machine's public headers;
+# the machine sees only itself), so that a header included across the seam does not compile.
 
 set(QUILM_SRC ${CMAKE_SOURCE_DIR}/src)
-set(QUILM_GAME_FOLDERS game toolkit palette halloffame sound)
+set(QUILM_GAME_FOLDERS game toolkit palette halloffame sound veu)
+# The rooms of the game code and the rooms each one sees below it (and itself): the game sees all;
+# the toolkit, the hall of fame, the fades and the tunes never the game; speech (veu) only the
+# machine. So an include that reaches up does not compile, and no two rooms make a circle.
+set(QUILM_ROOM_game game toolkit palette halloffame sound veu)
+set(QUILM_ROOM_halloffame halloffame toolkit veu)
+set(QUILM_ROOM_toolkit toolkit veu)
+set(QUILM_ROOM_palette palette)
+set(QUILM_ROOM_sound sound)
+set(QUILM_ROOM_veu veu)
 # What the game may include of the machine.
 set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h speech.h)
 
@@ -46,6 +55,16 @@ foreach(folder ${QUILM_GAME_FOLDERS})
 endforeach()
 foreach(header ${QUILM_PUBLIC_HEADERS})
   quilm_link(${QUILM_SRC}/platform/dos/${header} ${QUILM_VIEW}/game/platform/dos/${header})
+endforeach()
+# Each room's own view (QUILM_VIEW/room_NAME): the rooms it sees and the machine's public headers.
+foreach(room ${QUILM_GAME_FOLDERS})
+  file(MAKE_DIRECTORY ${QUILM_VIEW}/room_${room}/platform/dos)
+  foreach(folder ${QUILM_ROOM_${room}})
+    quilm_link(${QUILM_SRC}/${folder} ${QUILM_VIEW}/room_${room}/${folder})
+  endforeach()
+  foreach(header ${QUILM_PUBLIC_HEADERS})
+    quilm_link(${QUILM_SRC}/platform/dos/${header} ${QUILM_VIEW}/room_${room}/platform/dos/${header})
+  endforeach()
 endforeach()
 quilm_link(${QUILM_SRC}/platform/dos ${QUILM_VIEW}/machine/platform/dos)
 quilm_link(${QUILM_SRC}/platform/core ${QUILM_VIEW}/machine/platform/core)
@@ -91,7 +110,7 @@ function(quilm_layers prefix)
   set(objects)
   foreach(folder ${QUILM_GAME_FOLDERS})
     add_library(${prefix}_${folder} OBJECT ${QUILM_${folder}_SOURCES})
-    target_include_directories(${prefix}_${folder} PRIVATE ${QUILM_VIEW}/game)
+    target_include_directories(${prefix}_${folder} PRIVATE ${QUILM_VIEW}/room_${folder})
     target_compile_definitions(${prefix}_${folder} PRIVATE QUILM_VERSION="${PROJECT_VERSION}")
     target_compile_options(${prefix}_${folder} PRIVATE ${arg_GAME_OPTIONS})
     list(APPEND objects $<TARGET_OBJECTS:${prefix}_${folder}>)

@@ -4,6 +4,6 @@
 set -eu
 root=$1
 bad=$(grep -rnE '#include *<(unistd|fcntl|sys/|dirent|termios|signal|poll|png|zlib|SDL|emscripten)' \
-  "$root/src/game" "$root/src/toolkit" "$root/src/palette" "$root/src/halloffame" "$root/src/sound" || true)
+  "$root/src/game" "$root/src/toolkit" "$root/src/palette" "$root/src/halloffame" "$root/src/sound" "$root/src/veu" || true)
 if [ -n "$bad" ]; then echo "system headers in game code:"; echo "$bad"; exit 1; fi
 echo "seam ok"

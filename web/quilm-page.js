@@ -460,15 +460,28 @@
   });
 
   // --- Spoken play: each text of the program into the live region, for the player's own screen
-  // reader, and through the browser's speech synthesis, a newer text cutting the one before ---
+  // reader, and through the browser's speech synthesis, one at a time: an answer to a key waits
+  // its turn and is never cut; news cuts only older news, waiting or being said ---
   var spoken = document.getElementById("spoken");
-  function speak(text, lang) {
+  var speechQueue = [], speaking = null;
+  function speakNext() {
+    speaking = speechQueue.shift() || null;
+    if (!speaking) return;
+    var u = new SpeechSynthesisUtterance(speaking.text);
+    u.lang = speaking.lang === "ca" ? "ca-ES" : "es-ES";
+    u.onend = u.onerror = function () { if (speaking && speaking.u === u) speakNext(); };
+    speaking.u = u;
+    speechSynthesis.speak(u);
+  }
+  function speak(text, lang, news) {
     spoken.textContent = text;
     if (!window.speechSynthesis || typeof SpeechSynthesisUtterance === "undefined") return;
-    speechSynthesis.cancel();
-    var u = new SpeechSynthesisUtterance(text);
-    u.lang = lang === "ca" ? "ca-ES" : "es-ES";
-    speechSynthesis.speak(u);
+    if (news) {
+      speechQueue = speechQueue.filter(function (t) { return !t.news; });
+      if (speaking && speaking.news) { speaking = null; speechSynthesis.cancel(); }
+    }
+    speechQueue.push({ text: text, lang: lang, news: news });
+    if (!speaking) speakNext();
   }
 
   window.Module = {

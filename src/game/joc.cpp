@@ -119,12 +119,11 @@ void tecla_de_joc(int& no) {
   if (!kbhit()) return;
   const int c = getch();
   if (c == kEscape) {
-    obrir_escape(kReferencia, dos_program_name());
+    obrir_escape(kReferencia, dos_program_name(), true);
   } else if (c == kEstesa) {
-    // F1 is the help button: the clue, once, as its click gives it. With spoken play the
-    // function keys say what the screen shows.
+    // F1 is the help button: the clue, once, as its click gives it. (Spoken play has answered
+    // the function keys when they were pressed.)
     const int codi = kbhit() ? getch() : 0;
-    tecla_de_veu(codi);
     if (codi == kF1) demanar_pista();
   } else if (const int i = index_lletra(majuscula(c)); i >= 0) {
     tractar_tecla(i / 14, i % 14, no);
@@ -192,6 +191,7 @@ void vocals() {
   mostrar_ratoli();
   esborra_ratoli_clic();
   esborra_ratoli_clic();
+  dir_vocals_vistes();
 }
 
 void jugar() {
@@ -220,6 +220,7 @@ void jugar() {
       if (clicc(kAjudaX, kAjudaY, kAjudaAmple, kAjudaAlt)) demanar_pista();
     }
     actualitzar_temps();
+    dir_temps();
     if (comoditats.teclat)
       tecla_de_joc(no);
     else

@@ -8,6 +8,7 @@
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
+#include "veu/servei.h"
 
 #ifndef QUILM_VERSION
 #define QUILM_VERSION "0.0.0"
@@ -138,4 +139,5 @@ void triar_opcions(int argc, char** argv) {
     }
   }
   if (comoditats.parla) comoditats.teclat = true;  // spoken play is played from the keyboard
+  veu_activar(comoditats.parla);
 }

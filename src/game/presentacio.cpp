@@ -134,7 +134,10 @@ bool tecla_del_titol(int c, int& descrit) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     moure_selector(codi == kFletxaDreta ? 1 : -1, 0, max_activitat - 1, kSelectorX, kSelectorY, &activitat,
                    miss_activ);
-    descriure(descrit);
+    if (activitat == descrit)
+      dir_tema();  // spoken play: a step past the end says where the chooser stays
+    else
+      descriure(descrit);
   } else if (!tecla_de_veu_titol(codi)) {
     return false;
   }

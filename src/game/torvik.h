@@ -36,7 +36,9 @@ enum FilaText {
   kVPerdsUna,     // what a wrong letter costs
   kVPerdsDues,    // ... and a repeated one
   kVQueden,       // the disc's share left, in tenths
+  kVCompte,       // ... told as the time fills the disc
   kVSeguir,       // the vowel notice's key
+  kVSeguim,       // ... pressed
   kVTauler,       // the board, letters and blanks in order
   kVRatlla,       // a blank of the board
   kVEspai,        // a space
@@ -51,24 +53,11 @@ enum FilaText {
   kVPerdut,
   kVResposta,  // the answer spelt out
   kVPremTecla,
-  kVNom,       // the name entry: the row
-  kVEsborrat,  // a character taken back
-  kVTaula,     // the hall of fame, read on request
-  kVFila,      // one of its rows: the place, the name, the points
-  kVTaulaBuida,
-  kVPregunta,  // the play-again question and its keys
-  kVQueFer,    // the Escape dialog and its keys
   kFilesText
 };
 // t: the game's texts, the design's name for them; read as t[row][llengua], row one of the
 // names above (t[kAjuda][llengua] is the help button's word).
 extern const char* const t[kFilesText][2];
-extern const char* const nom_lletra[28][2];  // each letter's name, for spoken play
-struct Signe {
-  char c;
-  const char* nom[2];
-};
-extern const Signe signe[7];  // the names of the signs an answer or a name may show
 inline constexpr const char* kReferencia = "Ref:QUILM ver 4.T";
 
 // --- Comforts the original never had, each off unless the player turns it on --------------

@@ -1,6 +1,7 @@
 // Spoken play: the sentences of each screen, from the game's state and the texts of t.
 #include "game/veu.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -8,16 +9,14 @@
 #include <vector>
 
 #include "game/torvik.h"
-#include "halloffame/llibre.h"
-#include "platform/dos/speech.h"
 
 namespace {
 
 constexpr int kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63;
 
-std::string parts;     // what veu_afegir has gathered
 std::string provades;  // the letters tried in this game, in order
 std::string pista;     // the clue, kept once shown so that F1 says it again
+int avisos = 0;        // the points of the disc already told in this game
 
 const char* text(FilaText f) { return t[f][llengua]; }
 
@@ -30,23 +29,11 @@ std::string format(const char* f, ...) {
   return buf;
 }
 
-void dir_en(const std::string& s, Llengua en) {
-  if (comoditats.parla && !s.empty()) dos_say(s.c_str(), en == kCatala ? "ca" : "es");
-}
+// News of the screen, and the answer to a key or an action, in the player's language.
+void dir(const std::string& s) { dir(s, llengua, Dit::kAvis); }
+void respondre(const std::string& s) { dir(s, llengua, Dit::kResposta); }
 
-void dir(const std::string& s) { dir_en(s, llengua); }
-
-// A character as it is said: a letter by its name, a space, a sign by its name, anything else
-// as it stands.
-std::string nom_de(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (c == '\x87') c = '\x80';  // ç
-  if (c == '\xA4') c = '\xA5';  // ñ
-  if (const int i = index_lletra(c); i >= 0) return nom_lletra[i][llengua];
-  for (const Signe& s : signe)
-    if (s.c == c) return s.nom[llengua];
-  return std::string(1, c);
-}
+std::string nom_de(char c) { return nom_de(c, llengua); }
 
 // Items separated by commas.
 void afegir_a(std::string& llista, const std::string& item) {
@@ -79,6 +66,14 @@ int desenes_que_queden(int penalitzacio) {
   return queden <= 0 ? 0 : (queden + 35) / 36;
 }
 
+// The points of the disc told as it fills: half, three quarters, the last tenth (degrees).
+constexpr int kPuntsDelDisc[] = {180, 270, 324};
+int punts_passats(int graus) {
+  int n = 0;
+  for (const int p : kPuntsDelDisc) n += graus >= p;
+  return n;
+}
+
 // The clue as a sentence of its own.
 std::string frase_pista(std::string p) {
   if (!p.empty() && !std::strchr(".!?", p.back())) p += '.';
@@ -95,33 +90,6 @@ std::string nom_del_tema() {
   return n;
 }
 
-std::string sense_espais(const char* s, std::size_t n) {
-  std::string r(s, strnlen(s, n));
-  while (!r.empty() && r.back() == ' ') r.pop_back();
-  return r;
-}
-
-}  // namespace
-
-void dir(const char* cp850) { dir(std::string(cp850)); }
-
-void veu_afegir(const char* cp850) {
-  if (!comoditats.parla) return;
-  // A line of hyphens under a heading says nothing.
-  if (std::strspn(cp850, "- ") == std::strlen(cp850)) return;
-  std::string s = cp850;
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  if (!parts.empty()) parts += ' ';
-  parts += s;
-}
-
-void veu_dir(Llengua en) {
-  dir_en(parts, en);
-  parts.clear();
-}
-
-namespace {
-
 std::string frase_del_tema() {
   if (max_activitat <= 0) return "";
   std::string s = format(text(kVTema), activitat + 1, max_activitat, nom_del_tema().c_str());
@@ -129,21 +97,59 @@ std::string frase_del_tema() {
   return s;
 }
 
-}  // namespace
+std::string frase_del_titol() { return std::string(text(kVTitol)) + " " + frase_del_tema(); }
 
-void dir_titol() { dir(std::string(text(kVTitol)) + " " + frase_del_tema()); }
-
-void dir_tema() { dir(frase_del_tema()); }
-
-bool tecla_de_veu_titol(int codi) {
-  if (!comoditats.parla || codi != kF2) return false;
-  dir_titol();
-  return true;
+void resposta_titol(int codi) {
+  if (codi == kF2) respondre(frase_del_titol());
 }
 
+// F1 the clue, F2 the board, F3 the letters tried, F4 the disc and the time, F5 the score: what
+// the game holds when the key is pressed.
+void resposta_joc(int codi) {
+  switch (codi) {
+    case kF1:
+      if (ajuda != 0 && ajut == 1 && descrip[0]) pista = descrip;
+      respondre(pista.empty() ? std::string(text(kVSensePista)) : frase_pista(pista));
+      break;
+    case kF2:
+      respondre(format(text(kVTauler), lletrejat(false).c_str()));
+      break;
+    case kF3: {
+      std::string llista;
+      for (char l : provades) afegir_a(llista, nom_de(l));
+      respondre(llista.empty() ? std::string(text(kVCapProvada)) : format(text(kVProvades), llista.c_str()));
+      break;
+    }
+    case kF4:
+      respondre(format(text(kVQueden), desenes_que_queden(0)) + " " +
+                text(ajut == 2 ? kVTempsDoble : kVTempsNormal));
+      break;
+    case kF5:
+      respondre(format(text(kVPunts), punts_ara()));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void dir_titol() {
+  if (!veu_activa()) return;
+  veu_respondre(resposta_titol);
+  dir(frase_del_titol());
+}
+
+void dir_tema() { respondre(frase_del_tema()); }
+
+bool tecla_de_veu_titol(int codi) { return veu_activa() && codi == kF2; }
+
 void dir_inici_partida() {
+  if (!veu_activa()) return;
+  veu_respondre(resposta_joc);
   provades.clear();
   pista.clear();
+  avisos = 0;
   // The letters of each word.
   std::vector<int> mides;
   for (const char* p = paraula; *p;) {
@@ -175,25 +181,38 @@ void dir_inici_partida() {
 }
 
 void dir_lletra(char l, bool trobada, int penalitzacio) {
-  if (!comoditats.parla) return;
+  if (!veu_activa()) return;
   if (provades.find(l) == std::string::npos) provades += l;
   const std::string nom = nom_de(l);
   if (trobada) {
     int vegades = 0;
     for (const char* p = paraula; *p; ++p) vegades += *p == l;
-    dir(vegades == 1 ? format(text(kVHiEsUna), nom.c_str()) : format(text(kVHiEs), nom.c_str(), vegades));
+    respondre(vegades == 1 ? format(text(kVHiEsUna), nom.c_str())
+                           : format(text(kVHiEs), nom.c_str(), vegades));
     return;
   }
   std::string s = format(text(penalitzacio == 2 ? kVJaHiEs : kVNoHiEs), nom.c_str());
   s += std::string(" ") + text(penalitzacio == 2 ? kVPerdsDues : kVPerdsUna);
   s += " " + format(text(kVQueden), desenes_que_queden(penalitzacio));
-  dir(s);
+  // The disc said here is not told again as a point of the time.
+  avisos = std::max(avisos, punts_passats(angle + angle1 + 36 * penalitzacio));
+  respondre(s);
+}
+
+void dir_temps() {
+  if (!veu_activa()) return;
+  const int n = punts_passats(angle + angle1);
+  if (n <= avisos || angle + angle1 >= 360) return;
+  avisos = n;
+  dir(format(text(kVCompte), desenes_que_queden(0)));
 }
 
 void dir_vocals() { dir(std::string(text(kVocals1)) + " " + text(kVocals2) + " " + text(kVSeguir)); }
 
+void dir_vocals_vistes() { respondre(text(kVSeguim)); }
+
 void dir_final_partida() {
-  if (!comoditats.parla) return;
+  if (!veu_activa()) return;
   bool guanyada = true;
   bool amb_lletres = false;
   for (const char* p = paraula; *p; ++p)
@@ -215,57 +234,3 @@ void dir_final_partida() {
   s += std::string(" ") + text(kVPremTecla);
   dir(s);
 }
-
-void tecla_de_veu(int codi) {
-  if (!comoditats.parla) return;
-  switch (codi) {
-    case kF1:
-      if (ajuda != 0 && ajut == 1 && descrip[0]) pista = descrip;
-      dir(pista.empty() ? std::string(text(kVSensePista)) : frase_pista(pista));
-      break;
-    case kF2:
-      dir(format(text(kVTauler), lletrejat(false).c_str()));
-      break;
-    case kF3: {
-      std::string llista;
-      for (char l : provades) afegir_a(llista, nom_de(l));
-      dir(llista.empty() ? std::string(text(kVCapProvada)) : format(text(kVProvades), llista.c_str()));
-      break;
-    }
-    case kF4:
-      dir(format(text(kVQueden), desenes_que_queden(0)) + " " +
-          text(ajut == 2 ? kVTempsDoble : kVTempsNormal));
-      break;
-    case kF5:
-      dir(format(text(kVPunts), punts_ara()));
-      break;
-    default:
-      break;
-  }
-}
-
-void dir_entrada_nom(int posicio) { dir(format(text(kVNom), posicio + 1)); }
-
-void dir_caracter(char c) { dir(nom_de(c)); }
-
-void dir_esborrat(char c) { dir(format(text(kVEsborrat), nom_de(c).c_str())); }
-
-void dir_pregunta() { dir(text(kVPregunta)); }
-
-void tecla_de_veu_taula(int codi) {
-  if (!comoditats.parla || codi != kF2) return;
-  std::string s = text(kVTaula);
-  bool alguna = false;
-  for (int i = 0; i < 10; ++i) {
-    const std::string nom = sense_espais(arxiu[i].nom, sizeof arxiu[i].nom);
-    std::string punts = sense_espais(arxiu[i].punts, sizeof arxiu[i].punts);
-    while (!punts.empty() && punts.front() == ' ') punts.erase(0, 1);
-    if (nom.empty()) continue;  // a row nobody has played for
-    s += " " + format(text(kVFila), i + 1, nom.c_str(), punts.c_str());
-    alguna = true;
-  }
-  if (!alguna) s += std::string(" ") + text(kVTaulaBuida);
-  dir(s);
-}
-
-void dir_que_fer() { dir(text(kVQueFer)); }

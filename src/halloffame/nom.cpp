@@ -1,8 +1,8 @@
 // The name entry of a new hall-of-fame row: a keyboard field with a blinking cursor.
 #include <cstring>
 
-#include "game/veu.h"
 #include "halloffame/llibre.h"
+#include "halloffame/veu_taula.h"
 #include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
 
@@ -120,5 +120,6 @@ void entrar_nou_nom(int posicio) {
   std::memset(c.nomm + llarg, ' ', kMaxim - llarg);
   c.nomm[kMaxim] = 0;
   std::memcpy(arxiu[posicio].nom, c.nomm, sizeof arxiu[posicio].nom);
+  dir_nom_entrat(c.nomm);
   mostrar_ratoli();
 }

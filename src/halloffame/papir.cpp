@@ -1,7 +1,7 @@
 // The hall-of-fame picture: the dotted background, the paper scroll with its tacks and heading,
 // and the play-again question.
-#include "game/veu.h"
 #include "halloffame/llibre.h"
+#include "halloffame/veu_taula.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
@@ -145,7 +145,7 @@ int resposta_de_teclat() {
   if (!kbhit()) return -1;
   const int c = getch();
   if (c == kEstesa) {
-    if (kbhit()) tecla_de_veu_taula(getch());  // spoken play: F2 reads the table
+    if (kbhit()) getch();  // spoken play answers F2 (the table) when it is pressed
     return -1;
   }
   if (c == 'S' || c == 's' || c == kRetorn) return 1;

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "game/veu.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
 #include "toolkit/credits.h"
 #include "toolkit/varis.h"
+#include "veu/servei.h"
 
 namespace {
 
@@ -34,6 +34,10 @@ const Comiat kComiat[2] = {
 };
 
 const char* const kPregunta[2] = {"Què vols fer?"_cp, "¿Qué quieres hacer?"_cp};
+// Spoken play: the dialog and its keys, and the answer to Continuar.
+const char* const kQueFer[2] = {"Què vols fer? A: abandonar el joc. C: continuar."_cp,
+                                "¿Qué quieres hacer? A: abandonar el juego. C: continuar."_cp};
+const char* const kContinuem[2] = {"Continuem el joc.", "Seguimos con el juego."};
 
 void buidar_tecles() {
   while (kbhit()) getch();
@@ -55,6 +59,31 @@ int tecla_opcio(int c) {
   if (c == 'A' || c == 'a') return 1;
   if (c == 'C' || c == 'c') return 2;
   return c;
+}
+
+// The keyboard comfort's focus: a frame inside the button that Enter chooses, drawn in the box's
+// blue, taken away in the button's grey.
+void marc_focus(int left, int top, int ample, int alt, int color) {
+  aturar_ratoli();
+  setcolor(color);
+  setlinestyle(SOLID_LINE, 0, NORM_WIDTH);
+  rectangle(left + 5, top + 5, left + ample - 6, top + alt - 6);
+  mostrar_ratoli();
+}
+
+// A key of the dialog with the keyboard comfort: Tab, Shift+Tab and the arrows move the focus
+// between the two buttons (0 when they did), Enter chooses the focused one; any other key as
+// without the comfort (a cursor or function key: its second code).
+int tecla_amb_focus(int c, int& focus) {
+  if (c == kRetorn) return focus;
+  if (c == kEstesa) {
+    c = kbhit() ? getch() : 0;
+    if (c != 15 && c != 72 && c != 75 && c != 77 && c != 80) return c;
+  } else if (c != 9) {
+    return tecla_opcio(c);
+  }
+  focus = 3 - focus;
+  return 0;
 }
 
 // The contact block and the key wait of the closing screen; keys typed before it do not count.
@@ -107,11 +136,11 @@ int escape(const char* text, const char* marca) {
   return 0;
 }
 
-void obrir_escape(const char* text, const char* marca) {
-  if (que_fer() == 0) agraiment(text, marca);
+void obrir_escape(const char* text, const char* marca, bool per_teclat) {
+  if (que_fer(per_teclat) == 0) agraiment(text, marca);
 }
 
-int que_fer() {
+int que_fer(bool per_teclat) {
   const int esq = max_h / 4 - max_h / 64, dalt = max_v / 2 - 45;
   const int ample = (28 * max_h) / 192, alt = 30;
   const int boto1 = max_h / 4 + max_h / 64, boto2 = boto1 + 2 * ample + (2 * max_h) / 64;
@@ -132,15 +161,27 @@ int que_fer() {
   outtextxy(boto2 + ample / 2, boto_y + 15, "Continuar");
   outtextxy(boto2 + ample / 2, boto_y + 21, "-        ");
   mostrar_ratoli();
-  dir_que_fer();
+  dir(kQueFer[llengua], llengua);
 
+  int focus = 2;  // the keyboard comfort's: Continuar, which Enter chose before
+  if (per_teclat) marc_focus(boto2, boto_y, ample, alt, 1);
   while (opcio == 0) {
     llegir_ratoli();
     if (regs.x.bx & 1) {
       if (clicc(boto1, boto_y, ample, alt)) opcio = 1;
       if (clicc(boto2, boto_y, ample, alt)) opcio = 2;
     }
-    if (kbhit()) opcio = tecla_opcio(getch());
+    if (!kbhit()) continue;
+    if (!per_teclat) {
+      opcio = tecla_opcio(getch());
+      continue;
+    }
+    const int abans = focus;
+    opcio = tecla_amb_focus(getch(), focus);
+    if (focus == abans) continue;
+    marc_focus(abans == 1 ? boto1 : boto2, boto_y, ample, alt, 7);
+    marc_focus(focus == 1 ? boto1 : boto2, boto_y, ample, alt, 1);
+    dir(focus == 1 ? "Abandonar" : "Continuar", llengua, Dit::kResposta);
   }
 
   aturar_ratoli();
@@ -149,10 +190,12 @@ int que_fer() {
   mostrar_ratoli();
   esborra_ratoli_clic();
   esborra_ratoli_clic();
+  if (opcio != 1) dir(kContinuem[llengua], llengua, Dit::kResposta);
   return opcio - 1;
 }
 
 void agraiment(const char* text, const char* arxi) {
+  veu_respondre(nullptr);  // no key of the screen before asks anything here
   aturar_ratoli();
   buidar_tecles();
   closegraph();

@@ -75,8 +75,11 @@ void moure_selector(int pas, int lim_inf, int lim_sup, int p_x, int p_y, int* va
 // program here (dos_program_name()), empty in the browser, whose page chooses the language.
 int escape(const char* text, const char* marca);
 // The dialog after an Escape read by the caller: Abandonar goes to the closing screen.
-void obrir_escape(const char* text, const char* marca);
-int que_fer();
+// `per_teclat` (the keyboard comfort): Tab, Shift+Tab and the arrows move a drawn focus between
+// the two buttons and Enter chooses the focused one (Continuar at first); A and C as ever.
+void obrir_escape(const char* text, const char* marca, bool per_teclat = false);
+// 0 Abandonar; anything else goes on.
+int que_fer(bool per_teclat = false);
 [[noreturn]] void agraiment(const char* text, const char* arxi);
 
 // --- Fatal error screen ----------------------------------------------------------------------

@@ -14,17 +14,26 @@ namespace {
 
 struct Dit {
   long ms;
-  std::string llengua, text;
+  std::string llengua, tipus, text;  // tipus: "answer", "news" or "cancel"
 };
 
-// Lines "MS LANG TEXT" of a speech log.
-std::vector<Dit> llegir_veu(const std::filesystem::path& p) {
+// Lines "MS LANG KIND TEXT" of a speech log.
+std::vector<Dit> llegir_veu_i_talls(const std::filesystem::path& p) {
   std::vector<Dit> out;
   std::ifstream f(p);
   for (std::string l; std::getline(f, l);) {
-    const auto a = l.find(' '), b = l.find(' ', a + 1);
-    out.push_back({std::stol(l.substr(0, a)), l.substr(a + 1, b - a - 1), l.substr(b + 1)});
+    const auto a = l.find(' '), b = l.find(' ', a + 1), c = l.find(' ', b + 1);
+    out.push_back(
+        {std::stol(l.substr(0, a)), l.substr(a + 1, b - a - 1), l.substr(b + 1, c - b - 1), l.substr(c + 1)});
   }
+  return out;
+}
+
+// What is said, without the cancels.
+std::vector<Dit> llegir_veu(const std::filesystem::path& p) {
+  std::vector<Dit> out;
+  for (Dit& d : llegir_veu_i_talls(p))
+    if (d.tipus != "cancel") out.push_back(std::move(d));
   return out;
 }
 
@@ -83,12 +92,14 @@ TEST(SpeakReplay, ASessionHeardInEitherLanguage) {
         "a",
         "Esborrada: a.",
         "e",
+        "El teu nom: Anne.",
         "Vols tornar a jugar? S o Retorn: sí. N o Escape: no. F2: la taula dels millors.",
         "Els 10 millors. 1: Anne, 508 punts.",
         "Endevina una paraula de 4 lletres.*",
         "La e hi és una vegada.",
         "La e ja hi és. Perds dues parts del cercle. Cercle: 8 de 10.",
         "Què vols fer? A: abandonar el joc. C: continuar.",
+        "Continuem el joc.",
         "La be no hi és. Perds una part del cercle. Cercle: 7 de 10.",
         "La jota no hi és. Perds una part del cercle. Cercle: 1 de 10.",
         "Has perdut. La resposta és: pe, e, erra, a. La pista: UNA FRUITA DE PINYOL, GROGA O VERDA. Tens 0 "
@@ -120,10 +131,12 @@ TEST(SpeakReplay, ASessionHeardInEitherLanguage) {
         "a",
         "Borrada: a.",
         "e",
+        "Tu nombre: Anne.",
         "¿Quieres volver a jugar? S o Intro: sí. N o Escape: no. F2: la tabla de los mejores.",
         "Los 10 mejores. 1: Anne, 508 puntos.",
         "La e ya está. Pierdes dos partes del círculo. Círculo: 8 de 10.",
         "¿Qué quieres hacer? A: abandonar el juego. C: continuar.",
+        "Seguimos con el juego.",
         "La hache no está.*",
         "Has perdido. La respuesta es: pe, e, erre, a. La pista: UNA FRUITA DE PINYOL, GROGA O VERDA. Tienes "
         "0 "
@@ -160,6 +173,62 @@ TEST(SpeakReplay, ASessionHeardInEitherLanguage) {
   }
 }
 
+// The keys that ask are answered as they are pressed, also while a right letter's tune plays: F3,
+// F4 and F5 pressed 300 ms apart each within 400 ms of its key, in order, none cut; then, as time
+// alone fills the disc, the time is told (half, three quarters, the last tenth) before the loss.
+TEST(SpeakReplay, KeysAnsweredAsPressedAndTheTimeToldAsItRunsOut) {
+  struct Cas {
+    std::vector<std::string> args;
+    const char *provades, *disc, *punts, *compte, *perdut;
+  };
+  const Cas casos[] = {
+      {{"CAT", "--speak"},
+       "Lletres provades: pe.",
+       "Cercle: 10 de 10. El temps corre normal.",
+       "Tens 0 punts.",
+       "Atenció al temps! Cercle: ",
+       "Has perdut."},
+      {{"--speak"},
+       "Letras probadas: pe.",
+       "Círculo: 10 de 10. El tiempo corre normal.",
+       "Tienes 0 puntos.",
+       "¡Atención al tiempo! Círculo: ",
+       "Has perdido."},
+  };
+  // The keys of the replay: p at 4000 ms, then F3, F4 and F5.
+  constexpr long kTecles[] = {4100, 4400, 4700};
+  for (const Cas& c : casos) {
+    SCOPED_TRACE(c.args.size());
+    testing_support::TempDir dir;
+    const auto r = testing_support::run_replay(dir.path, "comfort_speak_answers", c.args,
+                                               {{"QUILM_SPEECH_LOG", (dir / "speech.log").string()}});
+    ASSERT_EQ(r.status, 1) << r.err;
+    const auto tot = llegir_veu_i_talls(dir / "speech.log");
+    const std::string respostes[] = {c.provades, c.disc, c.punts};
+    std::size_t i = 0, primera = 0;
+    for (int k = 0; k < 3; ++k) {
+      while (i < tot.size() && tot[i].text != respostes[k]) ++i;
+      ASSERT_LT(i, tot.size()) << "not said in order: " << respostes[k];
+      if (k == 0) primera = i;
+      EXPECT_EQ(tot[i].tipus, "answer");
+      EXPECT_GE(tot[i].ms, kTecles[k]);
+      EXPECT_LE(tot[i].ms, kTecles[k] + 400) << respostes[k];
+    }
+    // The tune was still playing: the right letter's answer came before, its points after.
+    EXPECT_EQ(tot[primera - 1].text.rfind("La pe ", 0), 0u);
+    for (std::size_t j = primera; j <= i; ++j) EXPECT_NE(tot[j].tipus, "cancel") << tot[j].text;
+    long perdut = -1;
+    std::vector<long> compte;
+    for (const Dit& d : tot) {
+      if (d.tipus == "news" && d.text.rfind(c.compte, 0) == 0 && perdut < 0) compte.push_back(d.ms);
+      if (d.text.rfind(c.perdut, 0) == 0) perdut = d.ms;
+    }
+    ASSERT_GT(perdut, 0) << "the game was not lost";
+    ASSERT_EQ(compte.size(), 3u) << "half, three quarters and the last tenth";
+    EXPECT_LT(compte.back(), perdut);
+  }
+}
+
 // Answers of other shapes, and the vowel notice, by clicks (spoken play does not need the
 // keyboard): several words with a sign shown from the start, a letter found many times; the
 // notice and its key; an answer with no letter at all, spelt out sign by sign.
@@ -180,7 +249,7 @@ TEST(SpeakReplay, ShapesAndTheVowelNotice) {
        {"La a está una vez.", "La i está una vez.",
         "Sólo se pueden pedir dos vocales mientras queden consonantes por salir. Pulsa una tecla para "
         "seguir.",
-        "La erre está una vez."}},
+        "Seguimos jugando.", "La erre está una vez."}},
       {"game_answer_without_letters",
        nullptr,
        {"Adivina 2 palabras, de 0 y 0 letras. Ya se ve: 1, 9, 9, 2, coma, 2, 0, 0, 0, !.*",

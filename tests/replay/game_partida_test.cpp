@@ -367,6 +367,39 @@ TEST(GameComforts, TheKeyboardAlonePlaysASession) {
   EXPECT_EQ(testing_support::read_file(sense.dir / "LETRAS").find("Teclat"), std::string::npos);
 }
 
+// With --keyboard the Escape dialog has a focus the comfort draws, a blue frame inside a button:
+// on Continuar at first; Tab moves it to Abandonar and Shift+Tab back, Enter chooses the focused
+// button (Continuar: the game goes on; after the right arrow, Abandonar: the closing screen).
+// Without the option the frame is never drawn and Tab closes the dialog as Continuar, as any
+// key but A did.
+TEST(GameComforts, TheEscapeDialogsFocusMovesByKeys) {
+  Partida tecles, sense;
+  tecles.r = testing_support::run_replay(tecles.dir.path, "comfort_keyboard_dialog", {"--keyboard"});
+  sense.r = testing_support::run_replay(sense.dir.path, "comfort_keyboard_dialog");
+  ASSERT_EQ(tecles.r.status, 1) << tecles.r.err;
+  ASSERT_EQ(sense.r.status, 3) << sense.r.err;
+  // The frame's top edge, inside each button (Abandonar at x 170, Continuar at 376, y 240).
+  const auto focus = [](const Image& im, int boto_x) { return im.at(boto_x + 40, 245) == color(1); };
+  struct Foto {
+    const char* nom;
+    bool abandonar, continuar;
+  };
+  for (const Foto& f : {Foto{"obert", false, true}, Foto{"tab", true, false}, Foto{"enrere", false, true},
+                        Foto{"dreta", true, false}}) {
+    SCOPED_TRACE(f.nom);
+    const Image im = tecles.shot(f.nom);
+    EXPECT_EQ(focus(im, 170), f.abandonar);
+    EXPECT_EQ(focus(im, 376), f.continuar);
+    EXPECT_EQ(im.at(170 + 40, 250), color(7)) << "the buttons' face";
+  }
+  EXPECT_NE(tecles.shot("segueix").at(216, 245), color(7)) << "Enter on Continuar: the game goes on";
+  EXPECT_EQ(tecles.shot("final").height, 350) << "Enter on Abandonar: the closing screen";
+  const Image obert = sense.shot("obert"), tab = sense.shot("tab");
+  EXPECT_EQ(obert.at(376 + 40, 245), color(7));
+  EXPECT_EQ(obert.at(170 + 40, 245), color(7));
+  EXPECT_NE(tab.at(216, 245), color(7)) << "without the comfort Tab is Continuar";
+}
+
 // With --show-tried the keys tried stay pressed, their letters white on dark grey; the others
 // are raised, black on grey, as they all are without the option.
 TEST(GameComforts, TriedKeysAreDrawnPressed) {

@@ -9,3 +9,4 @@
 #include "platform/dos/speech.h"
 #include "sound/music.h"
 #include "toolkit/varis.h"
+#include "veu/servei.h"

@@ -29,6 +29,7 @@ TEST(WindowKeys, HostKeysGiveTheCodesOfTheBios) {
       {HostKey::Enter, 0, false, true, {}},  // Alt+Enter: full screen
       {HostKey::Backspace, 0, false, false, {8}},
       {HostKey::Tab, 0, false, false, {9}},
+      {HostKey::ShiftTab, 0, false, false, {0, 15}},
       {HostKey::Escape, 0, true, false, {27}},
       {HostKey::Up, 0, false, false, {0, 72}},
       {HostKey::Down, 0, false, false, {0, 80}},
@@ -76,7 +77,7 @@ TEST(WindowKeys, TerminalBytesAndEscapeSequences) {
       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {0, 82, 0, 83, 0, 73, 0, 81}},
       {"\x1bOP\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24~", {0, 59, 0, 62, 0, 63, 0, 68, 0, 133, 0, 134}},
       {"\x1b[[A\x1b[1;5A", {0, 59, 0, 72}},
-      {"\x1b[Z\x1bx", {27, 27, 'x'}},
+      {"\x1b[Y\x1bx\x1b[Z", {27, 27, 'x', 0, 15}},
       {"\r\n\x7f\x08\t\x01", {13, 13, 8, 8, 9, 1}},
       {"\xc3\xb1\xc3\x87\xe2\x82\xac!", {164, 128, '!'}},
       {"\x1b", {27}},

@@ -398,8 +398,8 @@ async function settingsPanel(browser, url, errors, shots) {
 }
 
 // Spoken play from the settings panel: a game won by a typed letter, heard through the live
-// region (every text it held, in order) and through the browser's speech synthesis (each text
-// cancelling the one before, in the game's language).
+// region (every text it held, in order) and through the browser's speech synthesis (one text at a
+// time, in the game's language).
 async function spokenPlay(browser, url, errors, shots) {
   const context = await browser.newContext(CASTILIAN);
   await context.addInitScript(() => {
@@ -408,7 +408,11 @@ async function spokenPlay(browser, url, errors, shots) {
     const synth = window.speechSynthesis;
     if (synth) {
       synth.cancel = () => window.quilmSynth.push("cancel");
-      synth.speak = (u) => window.quilmSynth.push(`${u.lang} ${u.text}`);
+      // Each text ends at once, as a fast voice would end it, so that the page hands the next.
+      synth.speak = (u) => {
+        window.quilmSynth.push(`${u.lang} ${u.text}`);
+        setTimeout(() => u.onend && u.onend(), 0);
+      };
     }
     document.addEventListener("DOMContentLoaded", () => {
       const live = document.getElementById("spoken");
@@ -442,8 +446,7 @@ async function spokenPlay(browser, url, errors, shots) {
     assert.match(heard[3], /^¡Muy bien! Has ganado. La respuesta es: a. La pista: x. Tienes \d+ puntos. Pulsa una tecla.$/);
     assert.equal(heard[4], `Entras en la tabla de los mejores, en la fila ${entry.row + 1}. Escribe tu nombre y pulsa Intro.`);
     const synth = await page.evaluate(() => window.quilmSynth);
-    assert.deepEqual(synth.slice(0, 6), ["cancel", `es-ES ${expected[0]}`, "cancel", `es-ES ${expected[1]}`, "cancel",
-                                         `es-ES ${expected[2]}`], "each text spoken after the one before is cut");
+    assert.deepEqual(synth.slice(0, 3), expected.map((e) => `es-ES ${e}`), "each text spoken in its turn, none cut");
     step(`spoken play: ${heard.length} texts heard`);
   } finally {
     await context.close();

@@ -1,8 +1,8 @@
 #!/bin/sh
 # Spoken play on the desktop: the game in a real window (Xvfb) speaks through a speech-dispatcher
 # of the test's own (private configuration, socket and log, espeak-ng as its voice, no sound
-# device: ALSA's null sink), and the dispatcher's log shows the game's texts arriving in the game's language, each
-# one cancelling the one before. With no speech service the game says so on one line and plays on.
+# device: ALSA's null sink), and the dispatcher's log shows the game's texts arriving in the game's language,
+# the answers to keys pressed during a tune in order with no cancel among them. With no speech service the game says so on one line and plays on.
 # Skipped (77) only when speech-dispatcher cannot run here at all.
 # Usage: speech_test.sh QUILM_BINARY
 set -eu
@@ -83,15 +83,22 @@ echo "ok: the title screen is heard"
 grep -aq "SET SELF LANGUAGE ca" "$log" || fail "the language was not set to Catalan"
 xdotool key --window "$win" Return
 wait_said "Endevina una paraula de 2 lletres."
-xdotool key --window "$win" a
-wait_said "La a hi és una vegada."
-xdotool key --window "$win" F3
-wait_said "Lletres provades: a."
+# A right letter (its tune plays for 2 s), then F3, F4 and F5 300 ms apart while it plays.
+xdotool key --window "$win" p
+wait_said "La pe hi és una vegada."
+xdotool key --window "$win" --delay 300 F3 F4 F5
+wait_said "Lletres provades: pe."
+wait_said "Tens "
 echo "ok: a game is heard, in Catalan"
-# Each text cancels what was being said before it.
-[ "$(grep -ac "CANCEL SELF" "$log")" -ge 4 ] || fail "the texts did not cancel each other"
-grep -aq "Command sent to output module: |.*La a hi és una vegada" "$log" || fail "the text did not reach espeak-ng"
-echo "ok: each text cuts the one before and reaches the voice"
+# The answers to the keys in order, each handed to the voice in its turn, and no cancel among them.
+# (the points are counted up meanwhile: their number is the one of the moment)
+said | grep -a "^Lletres provades\|^Cercle: \|^Tens " | tr -d '\r' | sed 's/^Tens [0-9]*/Tens N/' | tr '\n' '|' >"$work/order.txt"
+[ "$(cat "$work/order.txt")" = "Lletres provades: pe.|Cercle: 10 de 10. El temps corre normal.|Tens N punts.|" ] ||
+  fail "the answers out of order: $(cat "$work/order.txt")"
+grep -an "DATA:|Lletres provades\|DATA:|Tens \|CANCEL" "$log" | sed -n '/Lletres provades/,/DATA:|Tens /p' >"$work/between.txt"
+grep -aq "CANCEL" "$work/between.txt" && fail "a cancel among the answers: $(cat "$work/between.txt")"
+grep -aq "Command sent to output module: |.*Tens [0-9]* punts" "$log" || fail "the answers did not reach espeak-ng"
+echo "ok: the answers to the keys are said in order, none cut, and reach the voice"
 [ -s "$work/err.txt" ] && fail "stderr: $(cat "$work/err.txt")"
 kill "$game"
 wait "$game" 2>/dev/null || true

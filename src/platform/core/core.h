@@ -225,6 +225,11 @@ class Input {
   bool pending() const { return !queue_.empty(); }
   std::int64_t next_due_us() const { return queue_.empty() ? INT64_MAX : queue_.front().due_us; }
   void record_to(Recorder::Writer out);  // none: stop recording
+  // Each key's codes, as they reach the key buffer (spoken play answers keys when they come);
+  // while it runs, key_due_us() is the machine time the key was due, else -1.
+  using KeyWatcher = std::function<void(const std::vector<std::uint8_t>&)>;
+  void watch_keys(KeyWatcher w) { watcher_ = std::move(w); }
+  std::int64_t key_due_us() const { return key_due_us_; }
 
  private:
   enum class Kind : std::uint8_t { Keys, Pointer, Button };
@@ -245,6 +250,8 @@ class Input {
   std::vector<Event> arrived_;  // not yet given a due time
   std::vector<Event> queue_;    // by due time
   std::unique_ptr<Recorder> recorder_;
+  KeyWatcher watcher_;
+  std::int64_t key_due_us_ = -1;
 };
 
 // The machine's core, one a process: the host and the rules above.
@@ -283,12 +290,12 @@ void install(std::unique_ptr<Host> host);
 // --- Pace points, called by the DOS services and the drawing ---
 void spend_us(std::int64_t us);
 void spend_pixels(std::int64_t pixels);
-void empty_poll();                                    // a poll that found nothing new (below)
-bool wait_text_key();                                 // false when there is no source of keys
-bool open_display();                                  // the graphics mode has been set
-void display_closed();                                // back to the text screen
-void speaker_changed();                               // state().speaker_hz has just changed
-void say(const std::string& utf8, const char* lang);  // to the host's speech (speech.cpp)
+void empty_poll();                                               // a poll that found nothing new (below)
+bool wait_text_key();                                            // false when there is no source of keys
+bool open_display();                                             // the graphics mode has been set
+void display_closed();                                           // back to the text screen
+void speaker_changed();                                          // state().speaker_hz has just changed
+void say(const std::string& utf8, const char* lang, Said kind);  // to the host's speech (speech.cpp)
 void file_committed();
 bool files_reach_disk();  // the host's rule; true without a host
 std::int64_t clock_seconds();

@@ -14,6 +14,10 @@ struct Frame;
 
 inline constexpr std::int64_t kForever = INT64_MAX;
 
+// What a spoken text is: the answer to a key (it waits its turn and is never cut) or news of
+// something that happened (it cuts older news still waiting or being said, never an answer).
+enum class Said : std::uint8_t { Answer, News };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -56,9 +60,10 @@ class Host {
   virtual void tone(std::int64_t at_ns, unsigned hz) = 0;
   virtual void close_voice() {}
 
-  // Spoken play: says `utf8` in `lang` ("ca" or "es") from machine time `machine_us` on,
-  // cutting what it was still saying. Never waits for the speech.
-  virtual void say(std::int64_t /*machine_us*/, const std::string& /*utf8*/, const char* /*lang*/) {}
+  // Spoken play: says `utf8` in `lang` ("ca" or "es") from machine time `machine_us` on, after
+  // what it is saying, by the rule of `kind`. Never waits for the speech.
+  virtual void say(std::int64_t /*machine_us*/, const std::string& /*utf8*/, const char* /*lang*/,
+                   Said /*kind*/) {}
 
   // A key is wanted on the text screen and none waits: waits for input from wherever the host
   // has keys (the window, the terminal, the page, the script), hands it over through `input` and

@@ -79,6 +79,11 @@ void Input::take(const Event& e) {
       auto& keys = state().keys;
       if (keys.size() + e.codes.size() > input_rules::kKeyBufferBytes) return;
       keys.insert(keys.end(), e.codes.begin(), e.codes.end());
+      if (watcher_) {
+        key_due_us_ = e.due_us;
+        watcher_(e.codes);
+        key_due_us_ = -1;
+      }
       return;
     }
     case Kind::Pointer:

@@ -29,6 +29,8 @@ Codes key_codes(HostKey key, char letter, bool ctrl, bool alt) {
       return {8};
     case HostKey::Tab:
       return {9};
+    case HostKey::ShiftTab:
+      return {0, 15};
     case HostKey::Escape:
       return {27};
     case HostKey::Letter:
@@ -80,6 +82,8 @@ Codes escape_codes(std::string_view params, char final) {
       return ext(61);
     case 'S':
       return ext(62);
+    case 'Z':  // Shift+Tab
+      return ext(15);
     case '~':
       break;
     default:

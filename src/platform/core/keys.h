@@ -17,6 +17,7 @@ enum class HostKey {
   Enter,
   Backspace,
   Tab,
+  ShiftTab,  // Shift+Tab
   Escape,
   Up,
   Down,
@@ -43,9 +44,9 @@ enum class HostKey {
   Letter,  // a letter key, for Ctrl+letter
 };
 
-// The codes a DOS program read for a key pressed: 13, 8, 9, 27, Ctrl+letter 1..26, or 0 and the
-// scan code of a cursor or function key, Alt+S 0 31. Nothing for a plain letter or with Alt held (Alt+Enter
-// belongs to the window). `letter` is 'a'..'z' for HostKey::Letter.
+// The codes a DOS program read for a key pressed: 13, 8, 9 (Shift+Tab 0 15), 27, Ctrl+letter 1..26, or 0 and
+// the scan code of a cursor or function key, Alt+S 0 31. Nothing for a plain letter or with Alt held
+// (Alt+Enter belongs to the window). `letter` is 'a'..'z' for HostKey::Letter.
 Codes key_codes(HostKey key, char letter, bool ctrl, bool alt);
 
 // Typed text (UTF-8) to code page 850 codes; characters without a code page 850 form and control

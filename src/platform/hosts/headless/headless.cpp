@@ -26,6 +26,7 @@
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/graphics.h"
+#include "platform/hosts/headless/speech_queue.h"
 
 namespace machine {
 
@@ -337,15 +338,20 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgb, in
   return ok;
 }
 
-// The speech log: "MS LANG TEXT" lines, written as the speaker log is (an own scratch file put
-// in place whole when the program ends), so that a reader never sees half of it.
+// The speech log: "MS LANG KIND TEXT" lines, KIND "answer" or "news", and "MS LANG cancel TEXT"
+// for news cut before its end (speech_queue.h), written as the speaker log is (an own scratch file
+// put in place whole when the program ends), so that a reader never sees half of it.
 class SpeechLog {
  public:
   explicit SpeechLog(const std::string& path) : path_(path) {
     if (!file_.start(path)) throw ScriptError("cannot write the speech log " + path + ": " + file_.why());
   }
-  void line(std::int64_t machine_us, const char* lang, const std::string& text) {
-    std::fprintf(file_.out(), "%lld %s %s\n", static_cast<long long>(machine_us / 1000), lang, text.c_str());
+  void say(std::int64_t machine_us, const char* lang, const std::string& text, Said kind) {
+    const auto ms = static_cast<long long>(machine_us / 1000);
+    for (const auto& cut : queue_.say(ms, {kind == Said::News, lang, text}))
+      std::fprintf(file_.out(), "%lld %s cancel %s\n", ms, cut.lang.c_str(), cut.text.c_str());
+    std::fprintf(file_.out(), "%lld %s %s %s\n", ms, lang, kind == Said::News ? "news" : "answer",
+                 text.c_str());
   }
   // Puts it in place; false, with a line on stderr, when it could not.
   bool finish() {
@@ -358,6 +364,7 @@ class SpeechLog {
  private:
   std::string path_;
   OwnFile file_;
+  SpeechQueue queue_;
 };
 
 [[noreturn]] void script_ended() {
@@ -426,8 +433,8 @@ class Headless final : public Host {
     if (log_.started()) std::fprintf(log_.out(), "%lld %u\n", static_cast<long long>(at_ns / 1'000'000), hz);
   }
 
-  void say(std::int64_t machine_us, const std::string& utf8, const char* lang) override {
-    if (speech_) speech_->line(machine_us, lang, utf8);
+  void say(std::int64_t machine_us, const std::string& utf8, const char* lang, Said kind) override {
+    if (speech_) speech_->say(machine_us, lang, utf8, kind);
   }
 
   std::int64_t wait_text_key(Input&, std::int64_t) override { return wait(kForever); }

@@ -126,10 +126,11 @@ EM_JS(void, quilm_at_title, (int at), {
 });
 // clang-format on
 
-// Spoken play: a text in UTF-8 and its language ("ca", "es") to the page.
+// Spoken play: a text in UTF-8, its language ("ca", "es") and whether it is news (else the
+// answer to a key) to the page.
 // clang-format off
-EM_JS(void, quilm_say, (const char* text, const char* lang), {
-  if (Module.quilmSay) Module.quilmSay(UTF8ToString(text), UTF8ToString(lang));
+EM_JS(void, quilm_say, (const char* text, const char* lang, int news), {
+  if (Module.quilmSay) Module.quilmSay(UTF8ToString(text), UTF8ToString(lang), news !== 0);
 });
 // clang-format on
 
@@ -315,8 +316,8 @@ class BrowserHost final : public Host {
   }
   void close_voice() override { quilm_voice(0); }
 
-  void say(std::int64_t, const std::string& utf8, const char* lang) override {
-    quilm_say(utf8.c_str(), lang);
+  void say(std::int64_t, const std::string& utf8, const char* lang, Said kind) override {
+    quilm_say(utf8.c_str(), lang, kind == Said::News ? 1 : 0);
   }
 
   void file_committed() override { files_dirty_ = true; }

@@ -1,5 +1,7 @@
 // Spoken play on the desktop through speech-dispatcher: one connection, opened by the worker at
-// the first text; each text cancels the one before, as a screen reader does.
+// the first text. The queue is the worker's: it hands the service one text at a time and the next
+// when the service says it has ended, so that news cuts only the older news (a cancel while news
+// is being said) and answers are never cut.
 #include "platform/hosts/sdl/speech.h"
 
 #include <dlfcn.h>
@@ -9,17 +11,27 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <set>
 #include <type_traits>
 
 namespace machine {
 
 struct Speech::Shared {
+  struct Text {
+    std::string text, lang;
+    bool news;
+  };
   std::mutex mutex;
   std::condition_variable wake, finished;
   bool quit = false, done = false;
-  bool waiting = false;  // a text waits to be said (only the newest: an older one is overtaken)
-  std::string text, lang;
+  std::deque<Text> waiting;
+  bool busy = false;       // the service is saying a text of ours
+  bool busy_news = false;  // ... news
+  bool cut = false;        // that news is to be cancelled
+  int current = -1;        // its message id
+  std::set<int> ended;     // ids the service has said or cancelled before current was known
 };
 
 namespace {
@@ -33,8 +45,23 @@ struct Speechd {
   decltype(&spd_set_language) set_language;
   decltype(&spd_say) say;
   decltype(&spd_close) close;
+  decltype(&spd_set_notification_on) notification_on;
 };
 Speechd g_spd;
+// The worker's queue, for the service's notifications (which come on libspeechd's own thread).
+std::weak_ptr<Speech::Shared> g_shared;
+
+void on_end(std::size_t msg_id, std::size_t, SPDNotificationType) {
+  const auto s = g_shared.lock();
+  if (!s) return;
+  std::lock_guard<std::mutex> lock(s->mutex);
+  if (static_cast<int>(msg_id) == s->current) {
+    s->busy = false;
+  } else {
+    s->ended.insert(static_cast<int>(msg_id));
+  }
+  s->wake.notify_one();
+}
 
 bool load_speechd(std::string& why) {
   void* lib = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
@@ -44,7 +71,8 @@ bool load_speechd(std::string& why) {
   };
   if (get(g_spd.open2, "spd_open2") && get(g_spd.set_punctuation, "spd_set_punctuation") &&
       get(g_spd.cancel, "spd_cancel") && get(g_spd.set_language, "spd_set_language") &&
-      get(g_spd.say, "spd_say") && get(g_spd.close, "spd_close"))
+      get(g_spd.say, "spd_say") && get(g_spd.close, "spd_close") &&
+      get(g_spd.notification_on, "spd_set_notification_on"))
     return true;
   const char* e = dlerror();
   why = e ? e : "libspeechd.so.2 is not usable";
@@ -58,7 +86,7 @@ SPDConnection* connect() {
     return nullptr;
   }
   char* error = nullptr;
-  SPDConnection* spd = g_spd.open2("quilm", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
+  SPDConnection* spd = g_spd.open2("quilm", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &error);
   if (!spd) {
     // libspeechd's reason runs over several lines: one line here.
     std::string why = error ? error : "speech-dispatcher did not answer";
@@ -68,25 +96,54 @@ SPDConnection* connect() {
     std::fprintf(stderr, "quilm: no speech service: %s\n", why.c_str());
   } else {
     g_spd.set_punctuation(spd, SPD_PUNCT_NONE);  // the texts name the signs they mean
+    spd->callback_end = spd->callback_cancel = on_end;
+    g_spd.notification_on(spd, SPD_END);
+    g_spd.notification_on(spd, SPD_CANCEL);
   }
   std::free(error);  // libspeechd's, from malloc
   return spd;
 }
 
+// A text the service never says has ended is given up after this long, so the queue goes on.
+std::chrono::milliseconds longest(const std::string& text) {
+  return std::chrono::milliseconds(3000 + 200 * static_cast<long>(text.size()));
+}
+
 void run(const std::shared_ptr<Speech::Shared>& s) {
   SPDConnection* spd = connect();
   std::unique_lock<std::mutex> lock(s->mutex);
+  std::string said;  // the text being said, for its time limit
   for (;;) {
-    s->wake.wait(lock, [&] { return s->quit || s->waiting; });
+    const bool ready = s->wake.wait_for(
+        lock, longest(said), [&] { return s->quit || s->cut || (!s->busy && !s->waiting.empty()); });
     if (s->quit) break;
-    const std::string text = s->text, lang = s->lang;
-    s->waiting = false;
-    if (!spd) continue;
+    if (!ready) s->busy = false;  // the service said nothing of its end: go on
+    if (!spd) {
+      s->waiting.clear();
+      s->busy = s->cut = false;
+      continue;
+    }
+    if (s->cut) {
+      s->cut = false;
+      lock.unlock();
+      g_spd.cancel(spd);
+      lock.lock();
+      s->busy = false;
+      continue;
+    }
+    if (s->busy || s->waiting.empty()) continue;
+    const Speech::Shared::Text t = s->waiting.front();
+    s->waiting.pop_front();
+    s->busy = true;
+    s->busy_news = t.news;
+    s->current = -1;
     lock.unlock();
-    g_spd.cancel(spd);
-    g_spd.set_language(spd, lang.c_str());
-    g_spd.say(spd, SPD_TEXT, text.c_str());
+    g_spd.set_language(spd, t.lang.c_str());
+    const int id = g_spd.say(spd, SPD_MESSAGE, t.text.c_str());
     lock.lock();
+    said = t.text;
+    s->current = id;
+    if (id < 0 || s->ended.erase(id)) s->busy = false;
   }
   lock.unlock();
   if (spd) g_spd.close(spd);
@@ -112,13 +169,18 @@ Speech::~Speech() {
     worker_.detach();
 }
 
-void Speech::say(const std::string& utf8, const char* lang) {
-  if (!shared_) shared_ = std::make_shared<Shared>();
+void Speech::say(const std::string& utf8, const char* lang, bool news) {
+  if (!shared_) {
+    shared_ = std::make_shared<Shared>();
+    g_shared = shared_;
+  }
   {
     std::lock_guard<std::mutex> lock(shared_->mutex);
-    shared_->text = utf8;
-    shared_->lang = lang;
-    shared_->waiting = true;
+    if (news) {
+      std::erase_if(shared_->waiting, [](const Shared::Text& t) { return t.news; });
+      if (shared_->busy && shared_->busy_news) shared_->cut = true;
+    }
+    shared_->waiting.push_back({utf8, lang, news});
   }
   shared_->wake.notify_one();
   if (!worker_.joinable()) worker_ = std::thread(run, shared_);

@@ -15,9 +15,10 @@ class Speech {
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
 
-  // Says `utf8` in `lang` ("ca", "es"), cutting what is being said. The first call connects to
+  // Says `utf8` in `lang` ("ca", "es") after what is being said; news cuts the older news still
+  // waiting or being said, an answer cuts nothing and is never cut. The first call connects to
   // the service; with none, one line on stderr says so and every text after it is dropped.
-  void say(const std::string& utf8, const char* lang);
+  void say(const std::string& utf8, const char* lang, bool news);
 
   struct Shared;  // what the game's thread and the worker share (speech.cpp)
 

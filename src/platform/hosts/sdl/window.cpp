@@ -80,6 +80,7 @@ constexpr KeyName kKeys[] = {
 
 Codes codes_of(const SDL_Keysym& k) {
   const bool ctrl = (k.mod & KMOD_CTRL) != 0, alt = (k.mod & KMOD_ALT) != 0;
+  if (k.sym == SDLK_TAB && (k.mod & KMOD_SHIFT)) return key_codes(HostKey::ShiftTab, 0, ctrl, alt);
   for (const KeyName& n : kKeys)
     if (n.sym == k.sym) return n.keypad && (k.mod & KMOD_NUM) ? Codes{} : key_codes(n.key, 0, ctrl, alt);
   char letter = 0;
@@ -211,7 +212,9 @@ class SdlHost final : public Host {
     if (voice_) voice_->close();
   }
 
-  void say(std::int64_t, const std::string& utf8, const char* lang) override { speech_.say(utf8, lang); }
+  void say(std::int64_t, const std::string& utf8, const char* lang, Said kind) override {
+    speech_.say(utf8, lang, kind == Said::News);
+  }
 
   std::int64_t wait_text_key(Input& input, std::int64_t) override {
     bool tty = isatty(0) == 1;

@@ -1,0 +1,3 @@
+// The toolkit that reaches up into the game (its speech): must not compile.
+#include "game/veu.h"
+#include "veu/servei.h"
