@@ -115,6 +115,20 @@ for l in ca es; do
     [ "$(ls "$home/quilm/$l" | grep -c '\.TVK$')" -eq "$(ls "$share/quilm/themes/$l" | grep -c '\.TVK$')" ]
 done
 cp "$top/program" "$program"
+# The system's Catalan vocabularies, made themes by the installed launcher and quilm-theme: in
+# the Catalan folder only.
+kvtml=/usr/share/apps/kvtml/ca
+if [ -d "$kvtml" ]; then
+  count() { ls "$1" | grep -c '\.TVK$' || :; }
+  HOME=$top/teacher XDG_DATA_HOME= XDG_CONFIG_HOME= XDG_DATA_DIRS=/usr/share "$prefix/bin/quilm" --import-system ca \
+    >"$top/import.log" 2>&1 || :
+  made=$top/teacher/.local/share/quilm
+  check "--import-system ca: a theme of each Catalan vocabulary in ca/" \
+    [ "$(count "$made/ca")" -eq $(($(count "$share/quilm/themes/ca") + $(ls "$kvtml" | grep -c '\.kvtml$'))) ]
+  check "--import-system ca: none in es/" [ "$(count "$made/es")" -eq "$(count "$share/quilm/themes/es")" ]
+else
+  echo "skipped: no Catalan vocabularies in $kvtml (kdeedu-kvtml-data)"
+fi
 # The short Compose table, which the program finds from its own folder.
 check "the Compose table is installed" [ -s "$share/quilm/quilm.XCompose" ]
 check "no folder name was run as a command" [ ! -e "$top/PWNED" ]
