@@ -143,6 +143,14 @@ check "the shared table is the group's to write" [ "$(stat -c '%G %A' /var/games
 as_player() { runuser -u "$player" -- env HOME="$phome" XDG_DATA_DIRS=/usr/local/share:/usr/share "$@"; }
 check "xdg-mime: a .TVK is the game's type" [ "$(as_player xdg-mime query filetype "$work/X.TVK")" = application/x-quilm-theme ]
 check "xdg-mime: the game opens it" [ "$(as_player xdg-mime query default application/x-quilm-theme)" = org.quilm.quilm.desktop ]
+# Opened as the desktop entry opens it: checked by the installed quilm-theme, copied into the
+# player's folder of the locale's language, and played (here the screen of no display, status 1).
+cp "$work/X.TVK" "$work/Obert.TVK"
+chmod 644 "$work/Obert.TVK"
+rc=0
+as_player env -u DISPLAY -u WAYLAND_DISPLAY LANG=ca_ES.UTF-8 /usr/games/quilm "$work/Obert.TVK" >"$work/out" 2>"$work/err" </dev/null || rc=$?
+check "a theme file opened: the game ran on it (status 1, it was $rc)" [ "$rc" -eq 1 ]
+check "a theme file opened: copied into the player's Catalan folder" cmp -s "$work/Obert.TVK" "$data/ca/Obert.TVK"
 
 # --- Removed, then purged ------------------------------------------------------------------
 apt-get remove -y -qq quilm </dev/null >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; exit 1; }
