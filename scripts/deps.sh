@@ -6,7 +6,7 @@ need="cmake g++ make pkg-config libsdl2-dev libspeechd-dev libpng-dev zlib1g-dev
 web="emscripten nodejs npm"
 case "${1:-play}" in
   web) need="$need $web" ;;
-  test) need="$need speech-dispatcher speech-dispatcher-espeak-ng espeak-ng googletest libgtest-dev clang-format groff-base xvfb xdotool x11-apps x11-utils openbox imagemagick clang libclang-rt-14-dev valgrind time desktop-file-utils appstream kdeedu-kvtml-data $web chromium" ;;
+  test) need="$need speech-dispatcher speech-dispatcher-espeak-ng espeak-ng googletest libgtest-dev clang-format groff-base xvfb xdotool x11-apps x11-utils openbox imagemagick clang libclang-rt-14-dev valgrind time desktop-file-utils appstream shared-mime-info libglib2.0-bin kdeedu-kvtml-data $web chromium" ;;
 esac
 missing=""
 for p in $need; do

@@ -101,7 +101,7 @@ void torvik_main(int argc, char** argv) {
   llegir_configuracio("quilm.conf");
   triar_opcions(argc, argv);
   triar_llengua(argc, argv);
-  dos_set_window(t[kNomJoc][llengua], llengua == kCatala ? "quilm-lletres" : "quilm-letras");
+  dos_set_window(t[kNomJoc][llengua], "org.quilm.quilm");  // the class of the one desktop entry
   if (comoditats.silenci) dos_set_muted(true);
   iniciar_grafics();
   dos_srand(static_cast<unsigned>(dos_time()) & 0xFFFFu);

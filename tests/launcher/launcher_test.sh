@@ -1,11 +1,16 @@
 #!/bin/sh
 # The launcher (the command quilm), written by data/quilm-play.cmake as the build writes it, run
-# with a stand-in for the game, in folders whose names are shell code: where it runs the game and
-# with what (each language's folder, --here, a replay), its help, the shipped themes of each
-# language it copies and updates, one folder of an older launcher made two, the settings file,
-# the shared hall of fame or the player's own, and the import of the system's vocabulary files.
+# with stand-ins for the game and quilm-theme, in folders whose names are shell code: where it
+# runs the game and with what (each language's folder by the words and the locale, --here, a
+# replay), its help and messages in three languages, the shipped themes of each language it
+# copies and updates, one folder of an older launcher made two (once), the settings file and its
+# move, the shared hall of fame or the player's own, the import of the system's vocabulary files,
+# a theme file opened, and Ctrl+C.
 # Usage: launcher_test.sh CMAKE SOURCE_DIR
 set -eu
+# English messages and no language from the locale, unless a case sets them.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 cmake=$1
 src=$2
 top=$(mktemp -d)
@@ -47,14 +52,21 @@ pwd >"$log/cwd"
 for a; do printf '%s\n' "$a"; done >"$log/args"
 umask >"$log/umask"
 if [ -L LETRAS ]; then readlink -f LETRAS >"$log/link"; fi
+if [ -L quilm.conf ]; then readlink -f quilm.conf >"$log/conf"; fi
+ls -- *.TVK >"$log/themes" 2>/dev/null || :
 printf '%s\n' "${QUILM_RECORD:-}" >"$log/record"
 exit 1
 EOF
   chmod 755 "$1"
 }
-# quilm-theme's stand-in: makes NAME.TVK of name.kvtml unless it exists (then status 1).
+# quilm-theme's stand-in: import makes NAME.TVK of name.kvtml unless it exists (then status 1);
+# check fails (status 2) a theme that says BAD.
 cat >"$prefix/bin/quilm-theme" <<'EOF'
 #!/bin/sh
+if [ "$1" = check ] && [ $# -eq 2 ]; then
+  ! grep -q BAD "$2" || { echo "$2: error: bad"; exit 2; }
+  exit 0
+fi
 [ "$1 $2" = "import -o" ] && [ $# -eq 4 ] || exit 2
 name=$(basename "$4" .kvtml | tr '[:lower:]' '[:upper:]').TVK
 [ -e "$3/$name" ] && exit 1
@@ -63,13 +75,15 @@ EOF
 chmod 755 "$prefix/bin/quilm-theme"
 fake_game "$prefix/bin/quilm"
 make_launcher "$prefix/bin/quilm-play" ../share/quilm/themes "$shared"
+make_launcher "$prefix/bin/quilm-own" ../share/quilm/themes ""
 play=$prefix/bin/quilm-play
 
 home=$root/home
 data=$home/quilm
+config=$root/config/quilm
 run() {  # run ARG...: the launcher as the player, with a fresh log
   rm -f "$log"/*
-  HOME=$root/nohome XDG_DATA_HOME=$home QUILM_FAKE_LOG=$log "$play" "$@"
+  HOME=$root/nohome XDG_DATA_HOME=$home XDG_CONFIG_HOME=$root/config QUILM_FAKE_LOG=$log "$play" "$@"
 }
 same() { cmp -s "$1" "$2"; }
 holds() { [ "$(cat "$1")" = "$2" ]; }
@@ -86,21 +100,79 @@ mkdir -p "$data"
 cp "$shipped/es/SAME.TVK" "$data/SAME.TVK"             # an older launcher's copy, unchanged
 printf 'El meu\r\nB\r\n\r\n' >"$data/OLD.TVK"           # a copy of no record, changed
 cp "$data/OLD.TVK" "$top/old"
-run CAT 'a b' '$(touch x)' '' || :
+printf '# old\nmute = yes\n' >"$data/quilm.conf"            # and its settings
+run CAT --keyboard '--a b' '--$(touch x)' '' 2>"$top/err" || :
 check "CAT: the game runs in the player's Catalan folder" [ "$(cat "$log/cwd")" = "$ca" ]
-printf '%s\n' CAT 'a b' '$(touch x)' '' >"$top/want"
-check "the arguments reach the game as they were" same "$log/args" "$top/want"
-# The language is the first argument that is no option, as the game takes it.
-while read -r folder args; do
+printf '%s\n' CAT --keyboard '--a b' '--$(touch x)' >"$top/want"
+check "the options reach the game as they were, after CAT" same "$log/args" "$top/want"
+check "first run: the game reads the settings moved" [ "$(cat "$log/conf")" = "$root/config/quilm/quilm.conf" ]
+# The language: a word of its own, in any case, wherever it stands among the options, or else
+# the locale's first of ca and es, or else Castilian; the game is given CAT for Catalan.
+while read -r folder language lc_all lc_messages lang args; do
+  [ "$language" = - ] && language=
+  [ "$lc_all" = - ] && lc_all=
+  [ "$lc_messages" = - ] && lc_messages=
+  [ "$lang" = - ] && lang=
   # shellcheck disable=SC2086
-  run $args || :
-  check "arguments '$args': the game runs in $folder" [ "$(cat "$log/cwd")" = "$data/$folder" ]
+  LANGUAGE=$language LC_ALL=$lc_all LC_MESSAGES=$lc_messages LANG=$lang run $args || :
+  check "'$args' under '$language' '$lc_all' '$lc_messages' '$lang': the game runs in $folder" \
+    [ "$(cat "$log/cwd")" = "$data/$folder" ]
+  if [ "$folder" = ca ]; then
+    check "'$args': the game is given CAT first" [ "$(head -n 1 "$log/args")" = CAT ]
+  else
+    check "'$args': the game is given no language word" [ -z "$(grep -v '^-' "$log/args")" ]
+  fi
 done <<'EOF'
-es
-es --mute
-es --mute cata
-es --keyboard x CAT
-ca --show-tried --mute cAt
+es - - - C.UTF-8
+es - - - C.UTF-8 --mute
+ca - - - C.UTF-8 --mute cat
+ca - - - C.UTF-8 ca
+ca - - - C.UTF-8 CA --show-tried
+ca - - - C.UTF-8 català
+ca - - - C.UTF-8 CATALÀ
+ca - - - C.UTF-8 Catala
+es - - - ca_ES.UTF-8 es
+es - - - ca_ES.UTF-8 CAS
+es - - - ca_ES.UTF-8 Castellano
+ca - - - es_ES.UTF-8 --show-tried --mute cAt
+ca - - - ca_ES.UTF-8
+ca - - - ca
+es - - - es_ES.UTF-8
+es - - - en_GB.UTF-8
+es - - - ca_ES.UTF-8 --other-language
+ca - - - C --other-language
+es - es_ES.UTF-8 - ca_ES.UTF-8
+ca - - ca_ES.UTF-8 es_ES.UTF-8
+ca fr:ca:es - - es_ES.UTF-8
+es en_GB:es - - ca_ES.UTF-8
+ca - en_US.UTF-8 - ca_ES.UTF-8
+EOF
+# Any other word is named, status 2, and nothing is started or made.
+for words in "x" "cata" "ca x" "--mute CAT es" "NOPE.TXT"; do
+  rm -f "$log"/*
+  rc=0
+  # shellcheck disable=SC2086
+  HOME=$root/wordhome XDG_DATA_HOME= XDG_CONFIG_HOME= QUILM_FAKE_LOG=$log "$play" $words 2>"$top/err" || rc=$?
+  check "'$words': status 2" [ "$rc" -eq 2 ]
+  check "'$words': one line names the word" sh -c '[ "$(wc -l <"$1")" -eq 1 ] && grep -q "\"" "$1"' sh "$top/err"
+  check "'$words': nothing started, nothing made" absent "$log/cwd" "$root/wordhome"
+done
+rc=0
+HOME=$root/wordhome XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play" NOPE.TVK 2>"$top/err" || rc=$?
+check "a theme file that is not there: status 2" [ "$rc" -eq 2 ]
+check "a theme file that is not there: said" grep -q "NOPE.TVK: no such file" "$top/err"
+# The launcher's messages are in the locale's language.
+while read -r language lang says; do
+  [ "$language" = - ] && language=
+  rc=0
+  LANGUAGE=$language LANG=$lang HOME=$root/wordhome XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play" xyz 2>"$top/err" || rc=$?
+  check "a mistake under '$language' '$lang': said in its language" grep -q "$says" "$top/err"
+done <<'EOF'
+- ca_ES.UTF-8 "xyz" no és cap paraula de llengua
+- es_ES.UTF-8 "xyz" no es ninguna palabra de idioma
+- de_DE.UTF-8 "xyz" is no language word
+de:ca de_DE.UTF-8 "xyz" no és cap paraula de llengua
+en:ca ca_ES.UTF-8 "xyz" is no language word
 EOF
 for t in ONE TWO FOUR SAME; do
   check "first run: $t.TVK is copied to the Castilian folder" same "$shipped/es/$t.TVK" "$es/$t.TVK"
@@ -115,19 +187,32 @@ check "first run: no theme is left in the folder above" [ -z "$(cd "$data" && ls
 check "first run: the records name the copies" [ "$(awk '{print $3}' "$es/.shipped" | sort | tr '\n' ' ')" = "FOUR.TVK ONE.TVK SAME.TVK TWO.TVK " ]
 check "first run: the Catalan record names its copies" [ "$(awk '{print $3}' "$ca/.shipped" | sort | tr '\n' ' ')" = "DOS.TVK UN.TVK " ]
 check "first run: no record is left in the folder above" [ ! -e "$data/.shipped" ]
+conf=$config/quilm.conf
 for l in ca es; do
   check "$l: LETRAS leads to the one table" [ "$(readlink "$data/$l/LETRAS")" = ../LETRAS ]
-  check "$l: quilm.conf leads to the one settings file" [ "$(readlink "$data/$l/quilm.conf")" = ../quilm.conf ]
+  check "$l: quilm.conf leads to the one settings file" [ "$(readlink "$data/$l/quilm.conf")" = "$conf" ]
 done
+check "first run: the settings are moved to the folder of settings" holds "$conf" "$(printf '# old\nmute = yes')"
+check "first run: none is left beside the table" absent "$data/quilm.conf"
+
+# Later, a theme put beside the folders stays there, with a line saying where it belongs.
+printf 'Tard\r\nA\r\n\r\n' >"$data/LATER.TVK"
+run 2>"$top/err" || :
+check "a theme put above later: it stays" files "$data/LATER.TVK"
+check "a theme put above later: neither folder gets it" absent "$ca/LATER.TVK" "$es/LATER.TVK"
+check "a theme put above later: one line says where it belongs" \
+  sh -c '[ "$(grep -c "LATER.TVK stays where it is" "$1")" -eq 1 ] && grep -q "/quilm/ca if it is Catalan or to " "$1"' sh "$top/err"
+rm "$data/LATER.TVK"
 
 # The settings file: every comfort off, each with a comment above it.
-conf=$data/quilm.conf
-for k in keyboard show-tried mute speak; do
+rm "$conf"
+run || :
+for k in keyboard show-tried mute speak accents; do
   check "quilm.conf: $k = no" grep -qx "$k = no" "$conf"
   check "quilm.conf: a comment above $k" awk -v k="$k" '
     $0 == k " = no" { exit (prev ~ /^#/) ? 0 : 1 } NF { prev = $0 } END { }' "$conf"
 done
-check "quilm.conf: no other setting" [ "$(grep -v '^#' "$conf" | grep -c .)" -eq 4 ]
+check "quilm.conf: no other setting" [ "$(grep -v '^#' "$conf" | grep -c .)" -eq 5 ]
 
 # --- Updates of the shipped themes --------------------------------------------------------
 for t in ONE TWO SAME OLD; do printf '%s 2\r\nA\r\nB\r\n' "$t" >"$shipped/es/$t.TVK"; done
@@ -178,7 +263,7 @@ printf 'mute = yes\n' >"$old/quilm.conf"
 for t in ONE TWO; do printf '%s 3\r\nA\r\nC\r\n' "$t" >"$shipped/es/$t.TVK"; done
 printf 'DOS 2\r\nA\r\nC\r\n' >"$shipped/ca/DOS.TVK"
 rm -f "$log"/*
-HOME=$root/nohome XDG_DATA_HOME=$root/oldhome QUILM_FAKE_LOG=$log "$play" CAT || :
+HOME=$root/nohome XDG_DATA_HOME=$root/oldhome XDG_CONFIG_HOME=$root/oldconfig QUILM_FAKE_LOG=$log "$play" CAT 2>"$top/err" || :
 check "older folder: the game runs in the Catalan folder" [ "$(cat "$log/cwd")" = "$old/ca" ]
 check "older folder: an unchanged copy is updated in its folder" same "$shipped/es/ONE.TVK" "$old/es/ONE.TVK"
 check "older folder: a changed Catalan copy stays the player's" holds "$old/ca/DOS.TVK" "$(printf 'Canviat\r\nD\r\n\r')"
@@ -192,12 +277,28 @@ done
 check "older folder: no theme and no record left above" [ -z "$(cd "$old" && ls -d ./*.TVK .shipped 2>/dev/null)" ]
 check "older folder: the table stays" holds "$old/LETRAS" taula
 check "older folder: the game plays on it" [ "$(cat "$log/link")" = "$(readlink -f "$old/LETRAS")" ]
-check "older folder: the settings stay" holds "$old/quilm.conf" "mute = yes"
-# The next run of either language changes nothing of the player's.
+check "older folder: the settings move to the folder of settings" holds "$root/oldconfig/quilm/quilm.conf" "mute = yes"
+check "older folder: a line says where the settings are" grep -q "settings are now in $root/oldconfig/quilm/quilm.conf" "$top/err"
+check "older folder: the game reads them" [ "$(cat "$log/conf")" = "$root/oldconfig/quilm/quilm.conf" ]
+# The next run of either language changes nothing of the player's, and moves no theme again.
 printf 'Meu, canviat\r\nE\r\n\r\n' >"$old/es/MEU.TVK"
-HOME=$root/nohome XDG_DATA_HOME=$root/oldhome QUILM_FAKE_LOG=$log "$play" || :
+printf 'Nou\r\nE\r\n\r\n' >"$old/NOU.TVK"
+HOME=$root/nohome XDG_DATA_HOME=$root/oldhome XDG_CONFIG_HOME=$root/oldconfig QUILM_FAKE_LOG=$log "$play" 2>"$top/err" || :
 check "older folder, again: a changed copy stays" holds "$old/es/MEU.TVK" "$(printf 'Meu, canviat\r\nE\r\n\r')"
 check "older folder, again: deleted themes stay deleted" absent "$old/ca/UN.TVK" "$old/es/FOUR.TVK"
+check "older folder, again: a new theme above is not moved" absent "$old/ca/NOU.TVK" "$old/es/NOU.TVK"
+check "older folder, again: and a line says so" grep -q "NOU.TVK stays where it is" "$top/err"
+check "older folder, again: the settings stay" holds "$root/oldconfig/quilm/quilm.conf" "mute = yes"
+
+# A teacher's themes put above the folders before the first run (as an older README said) are
+# no older launcher's: they stay there, and neither language's folder gets them.
+mkdir -p "$root/teacher/quilm"
+printf 'Animals\r\nGAT\r\n\r\n' >"$root/teacher/quilm/ANIMALS_PRI.TVK"
+rm -f "$log"/*
+HOME=$root/nohome XDG_DATA_HOME=$root/teacher XDG_CONFIG_HOME=$root/teacherconfig QUILM_FAKE_LOG=$log "$play" 2>"$top/err" || :
+check "themes above before the first run: neither folder gets them" \
+  absent "$root/teacher/quilm/es/ANIMALS_PRI.TVK" "$root/teacher/quilm/ca/ANIMALS_PRI.TVK"
+check "themes above before the first run: a line says where they belong" grep -q "ANIMALS_PRI.TVK stays where it is" "$top/err"
 
 # --- The program itself: --here, a replay, and the help ------------------------------------
 mkdir -p "$root/work"
@@ -218,16 +319,23 @@ rm -f "$log"/*
 (cd "$root/work" && env -u HOME -u XDG_DATA_HOME QUILM_FAKE_LOG="$log" "$play" --here CAT --mute) || :
 check "--here: the arguments after it reach the program" [ "$(tr '\n' ' ' <"$log/args")" = "CAT --mute " ]
 for h in --help -h; do
-  rm -f "$log"/*
-  rc=0
-  HOME=$root/helphome XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play" CAT "$h" >"$top/out" 2>&1 || rc=$?
-  check "$h: status 0" [ "$rc" -eq 0 ]
-  check "$h: the game is not started" [ ! -e "$log/cwd" ]
-  check "$h: no folder is made" [ ! -e "$root/helphome" ]
-  for says in --here --import-system --keyboard --show-tried --mute "$root/helphome/.local/share/quilm/ca" \
-              "$root/helphome/.local/share/quilm/LETRAS"; do
-    check "$h: says $says" grep -qF -- "$says" "$top/out"
+  for lang in C.UTF-8 ca_ES.UTF-8 es_ES.UTF-8; do
+    rm -f "$log"/*
+    rc=0
+    LANG=$lang HOME=$root/helphome XDG_DATA_HOME= XDG_CONFIG_HOME= QUILM_FAKE_LOG=$log "$play" CAT "$h" >"$top/out" 2>&1 || rc=$?
+    check "$h $lang: status 0" [ "$rc" -eq 0 ]
+    check "$h $lang: the game is not started" [ ! -e "$log/cwd" ]
+    check "$h $lang: no folder is made" [ ! -e "$root/helphome" ]
+    for says in --here --import-system --keyboard --show-tried --mute --speak --accents --other-language \
+                --version castellano català "$root/helphome/.local/share/quilm/ca" \
+                "$root/helphome/.local/share/quilm/LETRAS" "$root/helphome/.config/quilm/quilm.conf"; do
+      check "$h $lang: says $says" grep -qF -- "$says" "$top/out"
+    done
   done
+done
+for lang in "C.UTF-8 Usage: quilm" "ca_ES.UTF-8 Ús: quilm" "es_ES.UTF-8 Uso: quilm"; do
+  LANG=${lang%% *} HOME=$root/helphome "$play" --help >"$top/out" 2>&1
+  check "--help under ${lang%% *}: in its language" [ "$(head -n 1 "$top/out" | cut -d'[' -f1)" = "${lang#* } " ]
 done
 # A recording named from where the command was typed is written there.
 rm -f "$log"/*
@@ -244,7 +352,8 @@ check "no shared folder: the game's LETRAS leads to the player's table" [ "$(cat
 check "no shared folder: the umask is the player's" [ "$(cat "$log/umask")" = 0022 ]
 mkdir -m 2775 "$shared"
 # Root never plays on the shared table; the checks of sharing then run as the account nobody,
-# in the group of the shared folder.
+# in the group of the shared folder (games stands for the table's own group here: the launcher
+# looks only at whether the account may write the folder).
 games=$(getent group games | cut -d: -f3 || :)
 as=
 if [ "$(id -u)" -eq 0 ]; then
@@ -264,7 +373,7 @@ else
 fi
 run() {  # run ARG...: the launcher as the player, with a fresh log
   rm -f "$log"/*
-  $as env HOME="$root/nohome" XDG_DATA_HOME="$home" QUILM_FAKE_LOG="$log" "$play" "$@"
+  $as env HOME="$root/nohome" XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$root/config" QUILM_FAKE_LOG="$log" "$play" "$@"
 }
 [ "$shared_checks" = no ] || {
 run || :
@@ -275,10 +384,22 @@ check "shared: what the game makes is group-writable" [ "$(cat "$log/umask")" = 
 run || :
 check "shared, again: the link stays" [ "$(readlink "$letras")" = "$shared/LETRAS" ]
 mv "$shared" "$shared.away"
-run || :
+run 2>"$top/err" || :
 check "shared gone: the player's table is back" holds "$letras" "la meva taula"
 check "shared gone: no LETRAS.own is left" [ ! -e "$data/LETRAS.own" ]
+check "shared gone: one line says so" [ "$(grep -c "/var/games/quilm/LETRAS is gone or no longer yours" "$top/err")" -eq 1 ]
+run 2>"$top/err" || :
+check "shared gone, again: nothing more is said" [ ! -s "$top/err" ]
 mv "$shared.away" "$shared"
+# A launcher with no shared table (the package purged, a build of one's own) gives the player
+# back the table that an installed one linked to the shared one.
+run || :
+check "shared again: LETRAS links to the shared table" [ "$(readlink "$letras")" = "$shared/LETRAS" ]
+$as env HOME="$root/nohome" XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$root/config" QUILM_FAKE_LOG="$log" \
+  "$prefix/bin/quilm-own" 2>"$top/err" || :
+check "a launcher without the shared table: the player's table is back" holds "$letras" "la meva taula"
+check "a launcher without the shared table: its game plays on it" [ "$(cat "$log/link")" = "$letras" ]
+check "a launcher without the shared table: one line says so" grep -q "is gone or no longer yours" "$top/err"
 mkdir -p "$root/net"
 rm "$letras"
 ln -s "$root/net/LETRAS" "$letras"
@@ -339,8 +460,8 @@ import() {  # import NAME LANGUAGE LC_ALL LANG ARG...: in a fresh folder NAME
   rc=0
   env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG ${lang_env:+LANGUAGE=$lang_env} \
     ${lc_env:+LC_ALL=$lc_env} ${lang_var:+LANG=$lang_var} HOME="$root/nohome" \
-    XDG_DATA_HOME="$case_home" XDG_DATA_DIRS="$root/sys1::$root/sys2" QUILM_FAKE_LOG="$log" \
-    "$play" --import-system "$@" >"$top/out" 2>"$top/err" || rc=$?
+    XDG_DATA_HOME="$case_home" XDG_CONFIG_HOME="$case_home/config" XDG_DATA_DIRS="$root/sys1::$root/sys2" \
+    QUILM_FAKE_LOG="$log" "$play" --import-system "$@" >"$top/out" 2>"$top/err" || rc=$?
 }
 made() {
   (cd "$case_home/quilm" && ls ca/ANIMALS.TVK ca/COLORS.TVK es/ANIMALES.TVK ca/WORDS.TVK es/WORDS.TVK \
@@ -357,13 +478,27 @@ while read -r name language lc_all lang arg want; do
   check "import $name: the game is not started" [ ! -e "$log/cwd" ]
 done <<'EOF'
 cat - - en_GB.UTF-8 CAT ca/ANIMALS.TVK ca/COLORS.TVK
-other - - ca_ES.UTF-8 x es/ANIMALES.TVK
+ca - - es_ES.UTF-8 ca ca/ANIMALS.TVK ca/COLORS.TVK
+catala - - es_ES.UTF-8 català ca/ANIMALS.TVK ca/COLORS.TVK
+es - - ca_ES.UTF-8 es es/ANIMALES.TVK
+castellano - - ca_ES.UTF-8 Castellano es/ANIMALES.TVK
 lang - - ca_ES.UTF-8 - ca/ANIMALS.TVK ca/COLORS.TVK
 lc_all - es_ES.UTF-8 ca_ES.UTF-8 - es/ANIMALES.TVK
 language es:ca - en_US.UTF-8 - ca/ANIMALS.TVK ca/COLORS.TVK es/ANIMALES.TVK
 neither - - C.UTF-8 - ca/ANIMALS.TVK ca/COLORS.TVK es/ANIMALES.TVK
 EOF
 check "import: the shipped themes are there as well" files "$case_home/quilm/es/ONE.TVK" "$case_home/quilm/ca/DOS.TVK"
+# Any other word is status 2, and nothing is imported.
+for args in "--bogus" "x" "ca es" "CAT --mute"; do
+  # shellcheck disable=SC2086
+  import "bad$(printf '%s' "$args" | tr -c 'a-zA-Z' _)" "" "" ca_ES.UTF-8 $args
+  check "import $args: status 2" [ "$rc" -eq 2 ]
+  check "import $args: nothing made" [ -z "$(made)" ]
+  check "import $args: a line names the word" grep -q "^quilm: --import-system pren una paraula de llengua" "$top/err"
+done
+# The summary, in the locale's language, names the folders filled.
+import summary "" "" ca_ES.UTF-8 ca
+check "import: the summary is Catalan under ca_ES" grep -q "^quilm: temes fets a $case_home/quilm/ca: 2 (de 2 fitxers" "$top/out"
 import neither - - C.UTF-8
 check "import again: status 0" [ "$rc" -eq 0 ]
 check "import again: nothing new" grep -q ": 0 (of 3 " "$top/out"
@@ -378,7 +513,44 @@ import full "" "" ca_ES.UTF-8
 check "import to 100 themes: status 1" [ "$rc" -eq 1 ]
 check "import to 100 themes: one made" [ "$(made)" = "ca/ANIMALS.TVK " ]
 check "import to 100 themes: 100 themes" [ "$(ls "$case_home/quilm/ca" | grep -c '\.TVK$')" -eq 100 ]
-check "import to 100 themes: says which file is left out" grep -q "colors.kvtml is left out" "$top/err"
+check "import to 100 themes: says which file is left out" grep -q "colors.kvtml queda fora" "$top/err"
+
+# --- A theme file opened (a file manager's double click) ----------------------------------
+# Checked, copied to the player's folder of its language, and played alone on the player's table
+# and settings, in a folder of its own that goes when the game ends.
+mail=$root/mail
+mkdir -p "$mail"
+printf 'Fruites\r\nPOMA\r\n\r\n' >"$mail/fruites.tvk"
+LANG=ca_ES.UTF-8 run "$mail/fruites.tvk" 2>"$top/err" || :
+check "opened: copied to the folder of the locale's language" same "$mail/fruites.tvk" "$ca/fruites.TVK"
+check "opened: a line says where, in the locale's language" grep -q "fruites.tvk s'ha copiat a" "$top/err"
+check "opened: the game is in that language" [ "$(head -n 1 "$log/args")" = CAT ]
+check "opened: the title screen has that theme alone" holds "$log/themes" fruites.TVK
+check "opened: on the player's table" [ "$(cat "$log/link")" = "$data/LETRAS" ]
+check "opened: with the player's settings" [ "$(cat "$log/conf")" = "$conf" ]
+check "opened: its folder is gone after the game" [ ! -e "$(cat "$log/cwd")" ]
+LANG=ca_ES.UTF-8 run "$mail/fruites.tvk" 2>"$top/err" || :
+check "opened again: not copied twice" absent "$ca/fruites2.TVK"
+check "opened again: nothing said" [ ! -s "$top/err" ]
+printf 'Altres fruites\r\nPERA\r\n\r\n' >"$mail/fruites.tvk"
+LANG=ca_ES.UTF-8 run "$mail/fruites.tvk" || :
+check "another of that name: copied under a free name" same "$mail/fruites.tvk" "$ca/fruites2.TVK"
+check "another of that name: the one played" holds "$log/themes" fruites2.TVK
+check "another of that name: the first stays" holds "$ca/fruites.TVK" "$(printf 'Fruites\r\nPOMA\r\n\r')"
+(cd "$mail" && LANG=ca_ES.UTF-8 run es fruites.tvk) || :
+check "a language word: copied to that language's folder" same "$mail/fruites.tvk" "$es/fruites.TVK"
+check "a language word: played in that language" [ -z "$(grep -v '^-' "$log/args")" ]
+LANG=ca_ES.UTF-8 run --mute "$es/ONE.TVK" || :
+check "a theme of a language's folder: that language" [ "$(cat "$log/args")" = --mute ]
+check "a theme of a language's folder: played there, not copied" sh -c \
+  '[ "$(cat "$1")" = ONE.TVK ] && [ ! -e "$2" ]' sh "$log/themes" "$ca/ONE.TVK"
+printf 'BAD\r\n' >"$mail/BAD.TVK"
+rc=0
+run "$mail/BAD.TVK" 2>"$top/err" || rc=$?
+check "a file that is no theme: status 2" [ "$rc" -eq 2 ]
+check "a file that is no theme: neither copied nor played" absent "$es/BAD.TVK" "$ca/BAD.TVK" "$log/cwd"
+check "a file that is no theme: quilm-theme's word and a line" sh -c \
+  'grep -q "error: bad" "$1" && grep -q "BAD.TVK is no theme the game can play" "$1"' sh "$top/err"
 
 # --- The launcher of the build tree: the source themes by their absolute path ------------
 mkdir -p "$root/build" "$root/src/themes/es"

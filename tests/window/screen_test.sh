@@ -65,7 +65,7 @@ for mode in bare openbox; do
   game=$!
   win=$(timeout 30 xdotool search --sync --onlyvisible --name LETRAS | head -n 1)
   [ -n "$win" ] || fail "no window"
-  xprop -id "$win" WM_CLASS | grep -q '"quilm-letras"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
+  xprop -id "$win" WM_CLASS | grep -q '"org.quilm.quilm"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
   sleep 3
 
   what="the window as it opens"

@@ -36,11 +36,11 @@ game=$!
 win=$(timeout 30 xdotool search --sync --onlyvisible --name LLETRES | head -n 1)
 [ -n "$win" ] || fail "no window"
 # Titled in its language, and of the class its desktop entry names.
-xprop -id "$win" WM_CLASS | grep -q '"quilm-lletres"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
-grep -q '^StartupWMClass=quilm-lletres$' "$work/prefix/share/applications/quilm-lletres.desktop" ||
+xprop -id "$win" WM_CLASS | grep -q '"org.quilm.quilm"' || fail "window class: $(xprop -id "$win" WM_CLASS)"
+grep -q '^StartupWMClass=org.quilm.quilm$' "$work/prefix/share/applications/org.quilm.quilm.desktop" ||
   fail "the desktop entry names another class"
 xprop -id "$win" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no icon of the game's"
-echo "ok: the window is LLETRES, of class quilm-lletres, with the game's icon"
+echo "ok: the window is LLETRES, of class org.quilm.quilm, with the game's icon"
 
 # Screen pixel (x, y) of the 640 x 480 game screen, as the window shows it.
 geom() { eval "$(xdotool getwindowgeometry --shell "$win")"; }

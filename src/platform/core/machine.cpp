@@ -21,7 +21,11 @@ Core g_core;
 std::FILE* g_record = nullptr;  // QUILM_RECORD's file
 
 // Ctrl+C in the terminal ends the program at once, with the status of every other end.
-extern "C" void on_interrupt(int) { std::_Exit(1); }
+// Ctrl+C ends the program by the signal, so that its caller sees it (a shell's status 130).
+extern "C" void on_interrupt(int) {
+  std::signal(SIGINT, SIG_DFL);
+  std::raise(SIGINT);
+}
 
 // --- The picture ---
 

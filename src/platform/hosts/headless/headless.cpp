@@ -181,11 +181,12 @@ constexpr int kScratchSlots = 4;
 char g_scratch[kScratchSlots][PATH_MAX];
 volatile std::sig_atomic_t g_scratch_used[kScratchSlots];
 
-// Ends the program as the core's own Ctrl+C does (status 1), leaving no scratch file behind.
+// Ends the program by the signal as the core's own Ctrl+C does, leaving no scratch file behind.
 extern "C" void headless_interrupt(int) {
   for (int i = 0; i < kScratchSlots; ++i)
     if (g_scratch_used[i]) unlink(g_scratch[i]);
-  std::_Exit(1);
+  std::signal(SIGINT, SIG_DFL);
+  std::raise(SIGINT);
 }
 
 int hold_scratch(const std::string& name) {
