@@ -87,8 +87,9 @@ async function storageCleared(browser, url, errors, shots) {
 }
 
 // Two builds of the page at two paths of one origin, /a/ and /b/ (b's a build of its own): each
-// keeps its own cache; a newer build at /a/ replaces a's cache alone. A page of the origin that
-// writes into a's cache a file of its own does not get it served at /a/.
+// keeps its own cache; a newer build at /a/ replaces a's caches alone (an older build's, named
+// by its hash alone, too). A page of the origin that writes into a's cache a file of its own
+// does not get it served at /a/.
 async function twoBuilds(browser, errors) {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "quilm-sites-"));
   // A build of the site into `folder`, told apart from the others by `mark` in its page script.
@@ -130,11 +131,15 @@ async function twoBuilds(browser, errors) {
     }, `quilm ${url}a/ a1`);
     assert.equal(await reload(a), "a1", "the planted file is not served");
 
-    step("two builds: a newer build at /a/");
+    step("two builds: a newer build at /a/, where an older build's cache was named by its hash alone");
+    await b.evaluate(async (url) => {
+      for (const [name, where] of [["quilm-00000000000000aa", "a/"], ["quilm-00000000000000bb", "b/"]])
+        await (await caches.open(name)).put(`${url}${where}index.html`, new Response("old"));
+    }, url);
     build(path.join(root, "a"), "a2");
     await a.reload();
-    await until("a's newer cache alone", async () =>
-      JSON.stringify(await keys(a)) === JSON.stringify([`quilm ${url}a/ a2`, `quilm ${url}b/ b1`]), 20000);
+    await until("a's newer cache alone", async () => JSON.stringify(await keys(a)) ===
+      JSON.stringify([`quilm ${url}a/ a2`, `quilm ${url}b/ b1`, "quilm-00000000000000bb"]), 20000);
     assert.equal(await reload(a), "a2");
     assert.equal(await reload(b), "b1", "b still its own build");
   } finally {
