@@ -178,7 +178,7 @@
     panel.open = false;  // the screen is the player's again
     startSound();
     // At the name entry a tap brings up the device's keyboard (a field focused in the handler).
-    if (e.pointerType === "touch" && Module.quilmTyping) typing.focus();
+    if (e.pointerType === "touch" && Module.quilmTyping) typeName();
     else canvas.focus();
     var p = picturePoint(e);
     if (e.pointerType === "touch") touchDown(e, p);
@@ -189,7 +189,7 @@
     var p = picturePoint(e);
     // A browser that opens its keyboard only for a focus at the end of a tap gets it there too.
     if (e.pointerType === "touch" && Module.quilmTyping && e.target.closest && e.target.closest("#stage"))
-      typing.focus();
+      typeName();
     if (e.pointerType === "touch") touchUp(e, p);
     else queue([3, buttonBit(e), p[0], p[1]]);
   });
@@ -494,10 +494,15 @@
   });
   // At the name entry a touch screen says how to bring up the device's keyboard; the field
   // leaves the keyboard's focus when the game takes typed keys no more.
-  var hint = document.getElementById("hint");
+  var hint = document.getElementById("hint"), forName = false;
+  function typeName() {
+    forName = true;
+    typing.focus();
+  }
   function typingHint(on) {
     hint.hidden = !(on && touchOnly);
-    if (!on && document.activeElement === typing) canvas.focus();
+    if (!on && forName && document.activeElement === typing) canvas.focus();
+    if (!on) forName = false;
   }
   typing.addEventListener("input", function (e) {
     var text = typing.value;

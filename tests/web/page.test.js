@@ -197,6 +197,23 @@ async function buttonSizes(page) {
 async function phone(browser, url, errors, viewport) {
   const size = `${viewport.width}x${viewport.height}`;
   const context = await browser.newContext({ ...PHONE, viewport });
+  // Each time the program tells the page that it waits for a typed name, or no more.
+  await context.addInitScript(() => {
+    window.quilmTypingSeen = [];
+    let module;
+    Object.defineProperty(window, "Module", {
+      configurable: true,
+      get() { return module; },
+      set(m) {
+        module = m;
+        const changed = m && m.quilmTypingChanged;
+        if (changed && !changed.watched) {
+          m.quilmTypingChanged = function () { window.quilmTypingSeen.push(m.quilmTyping); return changed(); };
+          m.quilmTypingChanged.watched = true;
+        }
+      },
+    });
+  });
   try {
     const page = await openPage(context, url, errors);
     await drop(page, [["A0PROVA.TVK", THEME]]);
@@ -260,6 +277,8 @@ async function phone(browser, url, errors, viewport) {
     assert.match(await page.locator("#ended").textContent(), /Toque la pantalla para volver a jugar/);
     for (const [id, w, h] of await buttonSizes(page))
       assert.ok(w >= 44 && h >= 44, `${size}: the button ${id} is ${w} x ${h}`);
+    assert.deepEqual(await page.evaluate(() => window.quilmTypingSeen), [true, false],
+                     `${size}: a wait for a typed name at the name entry alone`);
     const again = page.waitForEvent("load");
     await tap(page, 320, 175);
     await again;
