@@ -603,8 +603,9 @@
   }
 
   // For a mode of the page in a script of its own, loaded after this one and before quilm.js:
-  // the language and the page's texts, a line on the page, the program's arguments (which it may
-  // change before the program starts) and the Module the program will take.
+  // the language and the page's texts, the device, a line on the page, and the Module the program
+  // will take (its arguments, its storage and its callbacks, which such a script may change
+  // before the program starts).
   window.quilmPage = {
     language: language,
     texts: texts,
