@@ -187,9 +187,10 @@ async function nameEntry(page) {
   });
 }
 
-// The page's own buttons on show, each as [id, width, height] in CSS pixels.
+// The page's own buttons and fields on show, each as [id, width, height] in CSS pixels.
 async function buttonSizes(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll("header button, header .file-button, #ended button"))
+  return page.evaluate(() => Array.from(document.querySelectorAll(
+    "header button, header .file-button, header select, header summary, #typing, #ended button"))
     .filter((b) => b.offsetParent !== null)
     .map((b) => { const r = b.getBoundingClientRect(); return [b.id || b.textContent, r.width, r.height]; }));
 }
@@ -233,6 +234,9 @@ async function phone(browser, url, errors, viewport) {
 
     step(`${size}: the options panel`);
     await page.tap("#menu");
+    const unfolded = await buttonSizes(page);
+    assert.ok(unfolded.length >= 7, `${size}: the unfolded bar's controls`);
+    for (const [id, w, h] of unfolded) assert.ok(w >= 44 && h >= 44, `${size}: ${id} is ${w} x ${h}`);
     await page.tap("#settings summary");
     const panel = await page.evaluate(() => document.querySelector("#settings > div").getBoundingClientRect().toJSON());
     assert.ok(panel.left >= 0 && panel.right <= viewport.width, `${size}: the panel within the screen (${panel.left}..${panel.right})`);
