@@ -1,6 +1,7 @@
 // The page's side of Quilm: the screen's size, the player's mouse and keys queued for the
 // program, the speaker through Web Audio, the language, the comforts, dropped theme files and
-// the end.
+// the end. What another script of the page may build on (a mode of its own, loaded after this
+// one and before quilm.js) is in window.quilmPage, at the end.
 "use strict";
 
 (function () {
@@ -9,6 +10,9 @@
   var select = document.getElementById("language");
   var note = document.getElementById("note");
   var KEY = "quilm-language";
+  // The device: a finger its only pointer (a phone, a tablet: no keyboard to name keys of, and
+  // no dragging of files), or a mouse or a touchpad as well.
+  var touchOnly = matchMedia("(pointer: coarse)").matches && !matchMedia("(any-pointer: fine)").matches;
 
   // --- Language: "CAT" is Catalan, anything else Castilian, as on the command line. The
   // player's choice is kept; until there is one, the browser's first language decides ---
@@ -20,17 +24,18 @@
   var TEXTS = {
     CAT: { language: "Llengua", full: "Pantalla completa", settings: "Opcions",
            keyboard: "Jugar amb el teclat", "show-tried": "Marcar les lletres provades", mute: "Sense so",
-           speak: "Joc parlat",
-           restart: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so. " +
-                    "En canviar una opció, el joc torna a començar.",
+           speak: "Joc parlat", reader: "Només per al lector de pantalla (sense la veu de la pàgina)",
+           keys: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so.",
+           restart: "En canviar una opció, el joc torna a començar.",
            drop: "Per afegir-hi un tema, deixeu anar a la pàgina un .TVK, un vocabulari .kvtml o una llista .txt.",
            bad: "Només s’hi poden afegir fitxers .TVK, vocabularis .kvtml i llistes de paraules .txt.",
            ended: "El programa ha acabat.", again: "Tornar a jugar" },
     CAS: { language: "Idioma", full: "Pantalla completa", settings: "Opciones",
            keyboard: "Jugar con el teclado", "show-tried": "Marcar las letras probadas", mute: "Sin sonido",
-           speak: "Juego hablado",
-           restart: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
-                    "poner el sonido. Al cambiar una opción, el juego vuelve a empezar.",
+           speak: "Juego hablado", reader: "Solo para el lector de pantalla (sin la voz de la página)",
+           keys: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
+                 "poner el sonido.",
+           restart: "Al cambiar una opción, el juego vuelve a empezar.",
            drop: "Para añadir un tema, suelte en la página un .TVK, un vocabulario .kvtml o una lista .txt.",
            bad: "Solo se pueden añadir ficheros .TVK, vocabularios .kvtml y listas de palabras .txt.",
            ended: "El programa ha terminado.", again: "Volver a jugar" }
@@ -43,8 +48,13 @@
     "added-one": "Afegit «%1» (%2).", "refused-one": "No afegit «%1»: %2",
     "restart-title": "El joc torna a començar per mostrar-los…",
     "restart-later": "Apareixeran al selector quan el joc torni al títol.",
-    update: "Hi ha una versió nova: s’usarà la propera vegada que s’obri la pàgina."
+    update: "Hi ha una versió nova: s’usarà la propera vegada que s’obri la pàgina.",
+    "again-how": "Premeu una tecla o feu clic per tornar a jugar.",
+    "name-hint": "Toqueu la imatge per escriure el nom amb el teclat del dispositiu.",
+    "storage-lost": "S’ha esborrat l’emmagatzematge del navegador. El joc continua; la taula dels millors s’hi " +
+                    "tornarà a desar la propera vegada que s’escrigui."
   });
+  if (touchOnly) Object.assign(TEXTS.CAT, { "again-how": "Toqueu la pantalla per tornar a jugar." });
   Object.assign(TEXTS.CAS, {
     menu: "Menú", add: "Añadir temas…", type: "Teclado", escape: "Esc", typing: "Texto para el juego",
     turn: "Gire el dispositivo para ver el juego más grande.", picture: "LETRAS",
@@ -52,8 +62,13 @@
     "added-one": "Añadido «%1» (%2).", "refused-one": "No añadido «%1»: %2",
     "restart-title": "El juego vuelve a empezar para mostrarlos…",
     "restart-later": "Aparecerán en el selector cuando el juego vuelva al título.",
-    update: "Hay una versión nueva: se usará la próxima vez que se abra la página."
+    update: "Hay una versión nueva: se usará la próxima vez que se abra la página.",
+    "again-how": "Pulse una tecla o haga clic para volver a jugar.",
+    "name-hint": "Toque la imagen para escribir el nombre con el teclado del dispositivo.",
+    "storage-lost": "Se ha borrado el almacenamiento del navegador. El juego sigue; la tabla de los mejores se " +
+                    "guardará de nuevo la próxima vez que se escriba."
   });
+  if (touchOnly) Object.assign(TEXTS.CAS, { "again-how": "Toque la pantalla para volver a jugar." });
   var texts = TEXTS[language];
   document.querySelectorAll("[data-label]").forEach(function (el) {
     el.setAttribute("aria-label", texts[el.dataset.label]);
@@ -62,13 +77,18 @@
   document.documentElement.lang = language === "CAT" ? "ca" : "es";
   select.value = language;
   document.querySelectorAll("[data-text]").forEach(function (el) { el.textContent = texts[el.dataset.text]; });
+  // What the device cannot do is not offered: keys where there is no keyboard, dropping files
+  // where nothing can be dragged.
+  document.documentElement.classList.toggle("touch-only", touchOnly);
+  if (touchOnly) note.textContent = "";
   select.addEventListener("change", function () {
     store(KEY, select.value);
     location.reload();
   });
 
   // --- The comforts, each off until the player turns it on here: kept in the browser and given
-  // to the program as its command-line options; a change starts the game again ---
+  // to the program as its command-line options; a change starts the game again, the panel
+  // closed. The page's own: spoken play for a screen reader alone, taken at once ---
   var COMFORTS = ["keyboard", "show-tried", "mute", "speak"];
   var options = [];
   var panel = document.getElementById("settings");
@@ -78,23 +98,37 @@
     if (box.checked) options.push("--" + name);
     box.addEventListener("change", function () {
       store("quilm-" + name, box.checked ? "yes" : "no");
-      try { sessionStorage.setItem("quilm-settings-open", "1"); } catch (e) {}
+      panel.open = false;
       location.reload();
     });
   });
-  // The panel stays open across the restart that a change makes.
-  try {
-    if (sessionStorage.getItem("quilm-settings-open")) panel.open = true;
-    sessionStorage.removeItem("quilm-settings-open");
-  } catch (e) {}
+  var readerBox = document.getElementById("reader");
+  var readerOnly = readerBox.checked = stored("quilm-reader") === "yes";
+  readerBox.disabled = options.indexOf("--speak") < 0;
+  readerBox.addEventListener("change", function () {
+    readerOnly = readerBox.checked;
+    store("quilm-reader", readerOnly ? "yes" : "no");
+    if (readerOnly && window.speechSynthesis) speechSynthesis.cancel();
+    panel.open = false;
+    canvas.focus();
+  });
 
-  // --- The screen: the largest 4:3 area; the program scales its picture into every device pixel ---
+  // --- The screen: the largest 4:3 area; the program scales its picture into every device pixel.
+  // A phone in landscape has the picture's whole height, and the picture is widened, where there
+  // is room beside the folded bar, until a letter key (45 of its 640 columns) is a finger wide ---
+  var FINGER = 44;  // CSS pixels
   function layout() {
     var w = stage.clientWidth, h = stage.clientHeight, dpr = window.devicePixelRatio || 1;
     var cw, ch;
     if (w * 3 <= h * 4) { cw = w; ch = Math.floor(w * 3 / 4); }
     else { ch = h; cw = Math.floor(h * 4 / 3); }
-    canvas.style.width = cw + "px";
+    var shown = cw;
+    if (touchOnly && w > h && cw * 45 / 640 < FINGER) {
+      var header = document.getElementById("bar");
+      var beside = header.classList.contains("open") ? 0 : header.offsetWidth + 4;
+      shown = Math.max(cw, Math.min(Math.ceil(FINGER * 640 / 45), w - 2 * beside));
+    }
+    canvas.style.width = shown + "px";
     canvas.style.height = ch + "px";
     var pw = Math.max(1, Math.round(cw * dpr)), ph = Math.max(1, Math.round(ch * dpr));
     if (canvas.width !== pw || canvas.height !== ph) {
@@ -136,9 +170,16 @@
   });
   stage.addEventListener("pointerdown", function (e) {
     if (e.target.closest("#ended")) return;
+    if (Module.quilmStatus !== undefined) {  // the program has ended: a tap or a click plays again
+      e.preventDefault();
+      restart();
+      return;
+    }
     panel.open = false;  // the screen is the player's again
     startSound();
-    canvas.focus();
+    // At the name entry a tap brings up the device's keyboard (a field focused in the handler).
+    if (e.pointerType === "touch" && Module.quilmTyping) typeName();
+    else canvas.focus();
     var p = picturePoint(e);
     if (e.pointerType === "touch") touchDown(e, p);
     else queue([2, buttonBit(e), p[0], p[1]]);
@@ -146,6 +187,9 @@
   });
   window.addEventListener("pointerup", function (e) {
     var p = picturePoint(e);
+    // A browser that opens its keyboard only for a focus at the end of a tap gets it there too.
+    if (e.pointerType === "touch" && Module.quilmTyping && e.target.closest && e.target.closest("#stage"))
+      typeName();
     if (e.pointerType === "touch") touchUp(e, p);
     else queue([3, buttonBit(e), p[0], p[1]]);
   });
@@ -158,9 +202,17 @@
 
   // Keys the browser keeps: reload, full screen, developer tools, and shortcuts with Meta.
   var BROWSER_KEYS = { F5: 1, F11: 1, F12: 1 };
+  var NOT_KEYS = { Shift: 1, Control: 1, Alt: 1, AltGraph: 1, Meta: 1, CapsLock: 1, Tab: 1, Dead: 1 };
   document.addEventListener("keydown", function (e) {
-    if ((e.target.closest && e.target.closest("header")) || Module.quilmStatus !== undefined) return;
+    if (e.target.closest && e.target.closest("header")) return;
     if (e.isComposing || e.key === "Process") return;
+    if (Module.quilmStatus !== undefined) {  // the program has ended: a key plays again
+      if (!e.repeat && !NOT_KEYS[e.key] && !BROWSER_KEYS[e.key] && !e.metaKey && !e.ctrlKey && !e.altKey) {
+        e.preventDefault();
+        restart();
+      }
+      return;
+    }
     startSound();
     if (e.altKey && e.key === "Enter") {
       if (!e.repeat) toggleFullScreen();
@@ -257,6 +309,13 @@
   // list is made a theme by the game's import rules, the C++ of quilm-theme import built into the
   // program (quilm_importar), which gives the theme file's name and bytes and a report.
   function say(text) { note.textContent = text; }
+  // A text of TEXTS with %1 and %2 given: built piece by piece, so that what is put in (a file's
+  // name) is shown as it is.
+  function fill(text, values) {
+    return text.split(/(%[12])/).map(function (piece) {
+      return piece === "%1" ? values[0] : piece === "%2" ? values[1] : piece;
+    }).join("");
+  }
   var MAX_BYTES = 16 * 1024 * 1024;
   function kindOf(name) {
     if (/\.tvk$/i.test(name)) return "tvk";
@@ -386,10 +445,10 @@
     return Promise.all(files.map(function (f) {
       return f.arrayBuffer().then(function (buf) {
         var t = themeOf(f, buf);
-        if (t.failed) { lines.push(texts["refused-one"].replace("%1", f.name).replace("%2", t.failed)); return null; }
+        if (t.failed) { lines.push(fill(texts["refused-one"], [f.name, t.failed])); return null; }
         return Module.quilmAddTheme(t.name, t.bytes).then(function () {
           var what = f.name + (t.report ? ": " + t.report.replace(/\n/g, "; ") : "");
-          lines.push(texts["added-one"].replace("%1", chooserName(t.name)).replace("%2", what));
+          lines.push(fill(texts["added-one"], [chooserName(t.name), what]));
           return t.name;
         });
       });
@@ -433,6 +492,18 @@
     startSound();
     typeKey("Escape");
   });
+  // At the name entry a touch screen says how to bring up the device's keyboard; the field
+  // leaves the keyboard's focus when the game takes typed keys no more.
+  var hint = document.getElementById("hint"), forName = false;
+  function typeName() {
+    forName = true;
+    typing.focus();
+  }
+  function typingHint(on) {
+    hint.hidden = !(on && touchOnly);
+    if (!on && forName && document.activeElement === typing) canvas.focus();
+    if (!on) forName = false;
+  }
   typing.addEventListener("input", function (e) {
     var text = typing.value;
     typing.value = "";
@@ -460,8 +531,9 @@
   });
 
   // --- Spoken play: each text of the program into the live region, for the player's own screen
-  // reader, and through the browser's speech synthesis, one at a time: an answer to a key waits
-  // its turn and is never cut; news cuts only older news, waiting or being said ---
+  // reader, and, unless the player has the screen reader alone speak, through the browser's
+  // speech synthesis, one at a time: an answer to a key waits its turn and is never cut; news
+  // cuts only older news, waiting or being said ---
   var spoken = document.getElementById("spoken");
   var speechQueue = [], speaking = null;
   function speakNext() {
@@ -475,7 +547,7 @@
   }
   function speak(text, lang, news) {
     spoken.textContent = text;
-    if (!window.speechSynthesis || typeof SpeechSynthesisUtterance === "undefined") return;
+    if (readerOnly || !window.speechSynthesis || typeof SpeechSynthesisUtterance === "undefined") return;
     if (news) {
       speechQueue = speechQueue.filter(function (t) { return !t.news; });
       if (speaking && speaking.news) { speaking = null; speechSynthesis.cancel(); }
@@ -500,6 +572,11 @@
     quilmInput: input,
     quilmTitleShown: function () { titleShown(); },
     quilmSay: speak,
+    quilmTypingChanged: function () { typingHint(Module.quilmTyping); },
+    quilmStorageLost: function () {
+      reportLine(texts["storage-lost"]);
+      report.hidden = false;
+    },
     quilmTone: function (f, dueMs) {
       hz = f;
       if (!audio || audio.state === "closed") return;
@@ -513,8 +590,10 @@
       if (voiceOpen && audio.state === "suspended") wake();
       else if (!voiceOpen) sleep();
     },
+    // The program has ended: its last screen stays, with the page's offer to play again under it.
     quilmEnded: function (status) {
       Module.quilmStatus = status;
+      typingHint(false);
       document.getElementById("ended").hidden = false;
       voiceOpen = false;
       sleep();
@@ -535,6 +614,18 @@
       hadController = true;
     });
   }
+
+  // For a mode of the page in a script of its own, loaded after this one and before quilm.js:
+  // the language and the page's texts, the device, a line on the page, and the Module the program
+  // will take (its arguments, its storage and its callbacks, which such a script may change
+  // before the program starts).
+  window.quilmPage = {
+    language: language,
+    texts: texts,
+    touchOnly: touchOnly,
+    report: function (text) { reportLine(text); report.hidden = false; },
+    module: window.Module
+  };
 
   canvas.focus();
 })();

@@ -346,8 +346,8 @@ async function droppedNames(browser, url, errors, shots) {
   }
 }
 
-// The settings panel: a comfort turned on restarts the game with its option, and is kept after a
-// reload. With keyboard play a typed letter is a click; with tried letters shown a wrong letter's
+// The settings panel: a comfort turned on restarts the game with its option, the panel closed,
+// and is kept after a reload. With keyboard play a typed letter is a click; with tried letters shown a wrong letter's
 // key stays pressed; with the sound off no tone reaches Web Audio.
 async function settingsPanel(browser, url, errors, shots) {
   const context = await browser.newContext(CASTILIAN);
@@ -366,7 +366,7 @@ async function settingsPanel(browser, url, errors, shots) {
     };
     step("settings: keyboard play and tried letters shown");
     await turnOn("keyboard");
-    assert.deepEqual(await state(), [true, true, false, false, "--keyboard"], "the panel stays open");
+    assert.deepEqual(await state(), [false, true, false, false, "--keyboard"], "the panel closed after the change");
     await turnOn("show-tried");
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
@@ -389,7 +389,7 @@ async function settingsPanel(browser, url, errors, shots) {
     });
     step("settings: sound off");
     await turnOn("mute");
-    assert.deepEqual(await state(), [true, true, true, true, "--keyboard --show-tried --mute"]);
+    assert.deepEqual(await state(), [false, true, true, true, "--keyboard --show-tried --mute"]);
     await titleScreen(page);
     await winOneGame(page, shots, { play: (page) => page.keyboard.press("A"), muted: true });
   } finally {
@@ -832,12 +832,15 @@ async function offline(browser, errors) {
 
     step("a second build at the same address replaces the cached one");
     const sw = path.join(copy, "sw.js");
-    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/var VERSION = "[^"]*"/, 'var VERSION = "second"'));
-    fs.appendFileSync(path.join(copy, "quilm-page.js"), "\nwindow.quilmSecondBuild = true;\n");
+    const script = path.join(copy, "quilm-page.js");
+    fs.appendFileSync(script, "\nwindow.quilmSecondBuild = true;\n");
+    const sum = require("node:crypto").createHash("sha256").update(fs.readFileSync(script)).digest("hex");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/var VERSION = "[^"]*"/, 'var VERSION = "second"')
+      .replace(/"quilm-page\.js": "[0-9a-f]+"/, `"quilm-page.js": "${sum}"`));
     ({ server } = await serve(copy, port));
     await page.reload();
     await until("the second build's cache alone", async () =>
-      JSON.stringify(await page.evaluate(() => caches.keys())) === JSON.stringify(["quilm-second"]), 20000);
+      JSON.stringify(await page.evaluate(() => caches.keys())) === JSON.stringify([`quilm ${url} second`]), 20000);
     await page.reload();
     await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
     assert.equal(await page.evaluate(() => window.quilmSecondBuild), true, "the second build's page");
@@ -982,7 +985,16 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+// The player's helpers, for the page's other tests (page.test.js).
+module.exports = {
+  site, chromiumPath, THEME, NAME, NAME_CP850, VIEWPORT, CASTILIAN, GREEN, GREY, PAPER, RED, BLUE, BLACK,
+  step, serve, region, count, ink, until, click, tap, keyAway, typeKeys, titleScreen, winOneGame,
+  lettersFile, storedFile, holds, cp850, openPage, drop, cursorAlone,
+};
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+}

@@ -90,7 +90,8 @@ void sleep_until_due() {
     voice_idle(now);
     c.host->wait(c.clock.due_ns());
     take_input();
-    if (c.pace.woken()) {
+    // Input handed over is due at the next machine millisecond: the sleep ends for it too.
+    if (c.pace.woken() || c.input.pending()) {
       c.clock.drop_lead(c.host->now_ns());
       break;
     }

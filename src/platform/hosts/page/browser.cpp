@@ -22,6 +22,10 @@ namespace {
 constexpr std::int64_t kMs = 1'000'000;
 // While the machine is behind (drawing a lot), it still yields this often to let the page live.
 constexpr std::int64_t kBusyYieldNs = 33 * kMs;
+// Machine time of polls for keys alone, none more than the gap apart, that make a wait for a
+// typed name (the game polls every 250 us while it waits).
+constexpr std::int64_t kTypingAfterUs = 50'000;
+constexpr std::int64_t kTypingPollGapUs = 5'000;
 
 constexpr std::uint32_t kOpaque = 0xFF000000u;  // alpha 255 in the canvas's RGBA bytes: black
 
@@ -142,6 +146,15 @@ EM_JS(void, quilm_voice, (int open), {
 });
 // clang-format on
 
+// Whether the game takes typed keys with no pointer (the hall of fame's name): a tap on the
+// picture then opens the device's keyboard (the page focuses its text field).
+// clang-format off
+EM_JS(void, quilm_typing, (int on), {
+  Module.quilmTyping = !!on;
+  if (Module.quilmTypingChanged) Module.quilmTypingChanged();
+});
+// clang-format on
+
 // clang-format off
 EM_JS(void, quilm_ended, (int status), {
   if (Module.quilmEnded) Module.quilmEnded(status);
@@ -243,6 +256,22 @@ class BrowserHost final : public Host {
     g_input_waiting = 0;
     for (int kind; (kind = quilm_next_event(v, key, sizeof key)) != kNone;) handle(kind, v, key, input);
   }
+
+  // The program polls for input: it takes typed keys alone when it waits in graphics mode with
+  // the pointer hidden and no getch() (the name entry), which the page is told as it changes.
+  // A poll or two so (the key buffer emptied between two drawings) is not yet a wait for a name;
+  // the wait lasts until a poll that is not so.
+  void input_wanted(std::int64_t machine_us) override {
+    const Machine& m = state();
+    const bool keys_alone = m.video.mode == Mode::Graphics && m.mouse.counter < 0 && !m.key_awaited;
+    if (!keys_alone || (!typing_ && machine_us - keys_alone_last_us_ > kTypingPollGapUs))
+      keys_alone_since_us_ = machine_us;
+    keys_alone_last_us_ = keys_alone ? machine_us : -kTypingAfterUs;
+    const bool typing = keys_alone && (typing_ || machine_us - keys_alone_since_us_ >= kTypingAfterUs);
+    if (typing != typing_) quilm_typing(typing);
+    typing_ = typing;
+  }
+  std::int64_t input_wanted_from_us() const override { return 0; }
 
   bool open_display() override { return true; }
 
@@ -365,14 +394,15 @@ class BrowserHost final : public Host {
   }
 
   // A finger on the picture. Where the game waits for any key to go on (the title screen, a help
-  // page, the clue, the end of a game, the closing screen) it gives Enter and no click, as the
+  // page, the clue, the end of a game, the text screen of the end) it gives Enter and no click, as the
   // player on a desktop presses a key there; elsewhere, and on the title's buttons, it is the
   // left button, held while the finger stays.
   void touch_down(int cx, int cy, Input& input) {
     pointer(cx, cy, input);
     if (scaler_.w <= 0) return;
     const auto [x, y] = scaler_.to_picture(cx, cy);
-    touch_was_key_ = state().key_awaited || (title_shown() && !on_title_button(x, y));
+    touch_was_key_ =
+        state().key_awaited || state().video.mode == Mode::Text || (title_shown() && !on_title_button(x, y));
     if (touch_was_key_)
       input.keys(key_codes(HostKey::Enter, 0, false, false));
     else
@@ -407,7 +437,10 @@ class BrowserHost final : public Host {
   bool files_dirty_ = false;                   // a file the game wrote waits to be stored
   bool canvas_black_ = true;                   // the canvas shows nothing but black
   bool at_title_ = false;
-  bool touch_was_key_ = false;  // the finger now down gave a key, not the button
+  bool touch_was_key_ = false;                         // the finger now down gave a key, not the button
+  bool typing_ = false;                                // the game takes typed keys alone (see input_wanted)
+  std::int64_t keys_alone_since_us_ = 0;               // machine time since when it has polled so, unbroken
+  std::int64_t keys_alone_last_us_ = -kTypingAfterUs;  // and when it last did
   Scaler scaler_;
   const Frame* last_ = nullptr;
   std::vector<std::uint32_t> canvas_;  // what the canvas shows, as its RGBA bytes

@@ -28,9 +28,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
     });
   };
   var stored = Module.quilmStorage ? await Module.quilmStorage : {db : null, keys : [], values : []};
-  var db = stored.db;
   // seen[path]: the time of the file as this tab last read it from the storage or stored it.
-  var files = Module.quilmFiles = {db : db, seen : {}, chain : Promise.resolve(), release : null};
+  var files = Module.quilmFiles = {db : null, seen : {}, chain : Promise.resolve(), release : null};
   var ordinary = function(path) {
     var name = path.slice(dir.length + 1);
     return name.indexOf("/") < 0 && name.indexOf(".new-") < 0 && name.slice(-5) != ".lock";
@@ -42,11 +41,44 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
   };
   files.get = function(path) {
     if (!files.db) return Promise.resolve(null);
-    return done(files.db.transaction([STORE], "readonly").objectStore(STORE).get(path)).catch(function(e) {
+    return new Promise(function(resolve) {
+      resolve(done(files.db.transaction([STORE], "readonly").objectStore(STORE).get(path)));
+    }).catch(function(e) {
       console.warn("quilm: reading the browser's storage failed", e);
       return null;
     });
   };
+  // The storage cleared under the game (the site's data removed): the browser closes the
+  // connection. The page says so, the game goes on in its folder, and the storage is opened
+  // afresh, empty: what the game writes from then on (its table, at the next game's end) is
+  // stored there. What it held before is not put back.
+  var reopen = function(tries) {
+    var open = indexedDB.open(dir, 21);
+    open.onupgradeneeded = function() {
+      var store = open.result.objectStoreNames.contains(STORE) ? open.transaction.objectStore(STORE)
+                                                               : open.result.createObjectStore(STORE);
+      if (!store.indexNames.contains("timestamp")) store.createIndex("timestamp", "timestamp", {unique : false});
+    };
+    done(open).then(function(again) {
+      watch(again);
+      files.queue();  // what the game wrote meanwhile
+    }, function(e) {
+      // Refused while the browser still clears it: asked again a little later.
+      if (tries < 20) setTimeout(function() { reopen(tries + 1); }, 250);
+      else console.warn("quilm: the browser's storage cannot be opened again", e);
+    });
+  };
+  var watch = function(connection) {
+    files.db = connection;
+    if (!connection) return;
+    connection.onclose = function() {
+      if (files.db !== connection) return;
+      files.db = null;
+      if (Module.quilmStorageLost) Module.quilmStorageLost();
+      reopen(0);
+    };
+  };
+  watch(stored.db);
   files.put_local = put_local;
   // Stores every file of the folder whose time is not the one last seen, and those in `always`.
   files.save = function(always) {
@@ -62,15 +94,22 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
     });
     if (!changed.length) return Promise.resolve();
     return new Promise(function(resolve) {
-      var tx = files.db.transaction([STORE], "readwrite");
-      var store = tx.objectStore(STORE);
-      changed.forEach(function(c) { store.put(c.entry, c.path); });
+      var tx;
+      try {
+        tx = files.db.transaction([STORE], "readwrite");
+        var store = tx.objectStore(STORE);
+        changed.forEach(function(c) { store.put(c.entry, c.path); });
+        if (tx.commit) tx.commit();  // handed to the browser now, not after this task
+      } catch (e) {  // the connection closing: the storage was cleared
+        console.warn("quilm: saving to the browser's storage failed", e);
+        resolve();
+        return;
+      }
       tx.oncomplete = function() {
         changed.forEach(function(c) { files.seen[c.path] = c.entry.timestamp.getTime(); });
         resolve();
       };
-      tx.onerror = function(e) {
-        e.preventDefault();
+      tx.onabort = function() {  // a failed write, or the connection closed under it
         console.warn("quilm: saving to the browser's storage failed", tx.error);
         resolve();
       };
@@ -100,6 +139,12 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
       put_local(path, entry);
   });
   Module.quilmSave = function() { files.queue(); };
+  // A tab closed or sent away: what the game changed is stored at once, beside any save under
+  // way (the storage keeps their order).
+  addEventListener("pagehide", function() { files.save(); });
+  document.addEventListener("visibilitychange", function() {
+    if (document.visibilityState == "hidden") files.save();
+  });
   Module.quilmAddTheme = function(name, bytes) {
     FS.writeFile(dir + "/" + name, bytes);
     return files.queue([dir + "/" + name]);
@@ -112,7 +157,7 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
     FS.writeFile(path, FS.readFile("/themes/" + lang + "/" + name));
     files.seen[path] = FS.stat(path).mtime.getTime();
   });
-  return db ? 1 : 0;
+  return stored.db ? 1 : 0;
 });
 // clang-format on
 
