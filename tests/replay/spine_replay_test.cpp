@@ -62,10 +62,11 @@ TEST(SpineReplay, HelpAndVersionPrintAndEndWithStatus0) {
   EXPECT_EQ(r.out, "quilm " QUILM_VERSION "\n");
   r = run_replay(dir.path, "spine_title", {"CAT", "--mute", "--help"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute] [--speak]\n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute] [--speak] [--accents]\n", 0),
+            0u)
       << r.out;
-  for (const char* o :
-       {"--keyboard", "--show-tried", "--mute", "--speak", "--help", "--version", "quilm.conf"})
+  for (const char* o : {"--keyboard", "--show-tried", "--mute", "--speak", "--accents", "--help", "--version",
+                        "quilm.conf", "accents = yes"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "LETRAS"));

@@ -10,6 +10,7 @@
 #include "platform/core/machine.h"
 #include "platform/dos/graphics.h"
 #include "support/support.h"
+#include "toolkit/varis.h"
 
 namespace {
 
@@ -137,6 +138,54 @@ TEST(NameEntry, OnlyAcceptedCodesReachTheName) {
   const std::string name = enter_name(script);
   ASSERT_EQ(name.size(), 24u);
   for (unsigned char c : name) EXPECT_TRUE((c >= 32 && c <= 122) || c == 164 || c == 165) << int(c);
+}
+
+// The accents comfort: Catalan's accented letters, ç, the middle dot and their capitals enter a
+// name as their code page 850 codes; every other code above 127 but ñ and Ñ still does not.
+TEST(NameEntry, AccentsComfortTakesCatalansLetters) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string with, without;  // the name stored with the comfort, and without it
+  };
+  const std::vector<Case> cases = {
+      {"Núria", "type Núria\nkey 13\n", pad("N\xa3ria"), pad("Nria")},
+      {"the small letters and the middle dot", "type àáèéíïòóúüç·\nkey 13\n",
+       pad("\x85\xa0\x8a\x82\xa1\x8b\x95\xa2\xa3\x81\x87\xfa"), pad("")},
+      {"the capitals", "type ÀÁÈÉÍÏÒÓÚÜÇ\nkey 13\n", pad("\xb7\xb5\xd4\x90\xd6\xd8\xe3\xe0\xe9\x9a\x80"),
+       pad("")},
+      {"ñ and Ñ as before", "type ñÑ\nkey 13\n", pad("\xa4\xa5"), pad("\xa4\xa5")},
+      {"other accents still not", "type âäãåÿýõöôûùìîÂÄ\nkey 13\n", pad(""), pad("")},
+      {"the codes round the set", "key 97 132 134 136 137 131 140 141 156 159 182 216 217 250 251 98 13\n",
+       pad("a\xd8\xfa"
+           "b"),
+       pad("ab")},
+      {"Backspace takes an accented letter away", "type Nú\nkey 8\ntype u\nkey 13\n", pad("Nu"), pad("u")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    noms_amb_accents = true;
+    EXPECT_EQ(enter_name(c.script), c.with);
+    noms_amb_accents = false;
+    EXPECT_EQ(enter_name(c.script), c.without);
+  }
+}
+
+// With the comfort an accented name is drawn in the table's lettering: the field shows what the
+// table prints for the same name.
+TEST(NameEntry, AccentedLettersInTheTablesLettering) {
+  noms_amb_accents = true;
+  EXPECT_EQ(enter_name("type Núria Çà\nkey 13\n", 1), pad("N\xa3ria \x80\x85"));
+  noms_amb_accents = false;
+  const auto typed = machine::state().video.pixels;
+  setfillstyle(SOLID_FILL, 15);
+  bar(0, 0, 639, 479);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(9);
+  penta_print(120, 115, "N\xa3ria \x80\x85", 12);
+  EXPECT_TRUE(typed == machine::state().video.pixels);
+  EXPECT_GT(inked(1, 140, 160), inked(1, 0, 0)) << "the ú's accent";
 }
 
 TEST(NameEntry, CursorBlinksAndIsErasedAtTheEnd) {

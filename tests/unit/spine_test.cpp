@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/torvik.h"
+#include "halloffame/llibre.h"
 #include "support/support.h"
 
 TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
@@ -77,6 +78,7 @@ TEST(SpineComforts, SettingsFileAndOptions) {
     bool teclat, provades, silenci;
     std::string warnings;  // what stderr says, one "LINE:" a warning
     bool parla = false;
+    bool accents = false;  // and the name entry's rule with it
   };
   const Case cases[] = {
       {"", {}, false, false, false, ""},
@@ -98,6 +100,9 @@ TEST(SpineComforts, SettingsFileAndOptions) {
       {"SPEAK = On\n", {"CAT"}, true, false, false, "", true},
       {"speak = no\n", {"--speak"}, true, false, false, "", true},
       {"speak = no\nkeyboard = yes\n", {}, true, false, false, "", false},
+      {"accents = yes\n", {}, false, false, false, "", false, true},
+      {"Accents = ON\naccents = no\n", {}, false, false, false, "", false, false},
+      {"accents = no\n", {"CAT", "--accents"}, false, false, false, "", false, true},
   };
   const std::string fitxer = ::testing::TempDir() + "quilm_test.conf";
   for (const auto& c : cases) {
@@ -124,6 +129,8 @@ TEST(SpineComforts, SettingsFileAndOptions) {
     EXPECT_EQ(comoditats.provades, c.provades);
     EXPECT_EQ(comoditats.silenci, c.silenci);
     EXPECT_EQ(comoditats.parla, c.parla);
+    EXPECT_EQ(comoditats.accents, c.accents);
+    EXPECT_EQ(noms_amb_accents, c.accents);
   }
   std::remove(fitxer.c_str());
   comoditats = Comoditats{};
