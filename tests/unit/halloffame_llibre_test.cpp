@@ -593,6 +593,7 @@ TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {
 // reach, so that it costs no time under the lock: what lies beyond is not read.
 TEST(HallOfFameFile, AHugeFileIsReadOnlyAsFarAsATableReaches) {
   InDir d;
+  std::memset(arxiu, 0, sizeof arxiu);  // rows the file does not supply keep what the table held
   write_file("LETRAS", std::string(200000, '\r') + record("Ana", 500));
   testing_support::fresh_machine("wait 300\ntype Pep\nkey 13\n");
   actualitzar_llibre("LETRAS", 1, 0, 0);

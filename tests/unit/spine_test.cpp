@@ -104,7 +104,8 @@ TEST(SpineComforts, SettingsFileAndOptions) {
       {"Accents = ON\naccents = no\n", {}, false, false, false, "", false, false},
       {"accents = no\n", {"CAT", "--accents"}, false, false, false, "", false, true},
   };
-  const std::string fitxer = ::testing::TempDir() + "quilm_test.conf";
+  const testing_support::TempDir dir;
+  const std::string fitxer = (dir / "quilm_test.conf").string();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.conf);
     {
@@ -134,10 +135,11 @@ TEST(SpineComforts, SettingsFileAndOptions) {
   }
   std::remove(fitxer.c_str());
   comoditats = Comoditats{};
-  EXPECT_FALSE(llegir_configuracio((::testing::TempDir() + "no such folder/quilm.conf").c_str()));
+  noms_amb_accents = false;
+  EXPECT_FALSE(llegir_configuracio((dir / "no such folder/quilm.conf").c_str()));
   EXPECT_FALSE(comoditats.teclat || comoditats.provades || comoditats.silenci);
   // A FIFO in its place is not read: the game would wait at start for a writer that never comes.
-  const std::string fifo = ::testing::TempDir() + "fifo_quilm.conf";
+  const std::string fifo = (dir / "fifo_quilm.conf").string();
   std::remove(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(llegir_configuracio(fifo.c_str()));
