@@ -1,8 +1,9 @@
-// The KVTML reader at its piece sizes: files of Expat's piece (64 KiB), one byte less and more,
-// and several pieces; a text cut by a piece's end, whatever byte it is cut at; the longest text
-// kept, and one byte less and more.
+// The import's readers at their sizes: KVTML files of Expat's piece (64 KiB), one byte less and
+// more, and several pieces; a text cut by a piece's end, whatever byte it is cut at; the longest
+// text kept, and one byte less and more; and every reader at the most entries kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,59 @@ TEST(KvtmlPieces, TheLongestTextKept) {
     ASSERT_EQ(l.entrades.size(), 2u);
     EXPECT_EQ(l.entrades[0].second, llarg.substr(0, std::min(n, maxim)));
     EXPECT_EQ(l.entrades[1], std::make_pair(std::string("FI"), std::string("x")));
+  }
+}
+
+// Every reader keeps the first 10,000 entries and says how many more it left: a word list, a
+// theme file, a KVTML file and the page's hand-over, at one less, the bound, one more and three
+// times it; and the import writes no more from a longer list of entries.
+TEST(EntriesBound, EveryReaderKeepsTheFirstTenThousand) {
+  for (const int n :
+       {tema::kEntradesMax - 1, tema::kEntradesMax, tema::kEntradesMax + 1, 3 * tema::kEntradesMax}) {
+    SCOPED_TRACE(n);
+    std::string llista, tvk = "Les paraules\r\n", xml = kCap, pagina;
+    for (int i = 0; i < n; ++i) {
+      const std::string p = "P" + std::to_string(i);
+      llista += p + "\tpista\n";
+      tvk += p + "\r\npista\r\n";
+      xml += entrada(static_cast<std::size_t>(i), p, "pista");
+      pagina += "E\x1f" + std::to_string(i) +
+                "\x1eX\x1f"
+                "0\x1f" +
+                p + "\x1fpista\x1e";
+    }
+    xml += kCua;
+    const std::size_t kept = static_cast<std::size_t>(std::min(n, tema::kEntradesMax));
+    const std::string de_mes = std::to_string(n - static_cast<int>(kept));
+    const auto said = [&](const std::vector<tema::Troballa>& informe) {
+      for (const auto& t : informe)
+        if (t.codi == "import-skip-many") return t.args.at(0);
+      return std::string("0");
+    };
+    std::vector<tema::Troballa> informe;
+    const auto de_llista = tema::llegir_llista(llista, informe);
+    EXPECT_EQ(de_llista.size(), kept);
+    EXPECT_EQ(said(informe), de_mes) << "word list";
+    EXPECT_EQ(de_llista.back().resposta, "P" + std::to_string(kept - 1));
+    informe.clear();
+    std::string titol;
+    EXPECT_EQ(tema::llegir_tvk(tvk, titol, informe).size(), kept);
+    EXPECT_EQ(said(informe), de_mes) << "theme file";
+    tema::Vocabulari v;
+    informe.clear();
+    ASSERT_TRUE(tema::llegir_kvtml(xml, v, informe));
+    const auto r = tema::importar(v, "", "w");
+    EXPECT_EQ(r.respostes, static_cast<int>(kept));
+    EXPECT_EQ(said(r.informe), de_mes) << "KVTML";
+    const auto rp = tema::importar(tema::vocabulari_serialitzat(pagina), "", "w");
+    EXPECT_EQ(rp.respostes, static_cast<int>(kept));
+    EXPECT_EQ(said(rp.informe), de_mes) << "the page's hand-over";
+    EXPECT_EQ(rp.tvk, r.tvk);
+    std::vector<tema::Entrada> totes;
+    for (int i = 0; i < n; ++i) totes.push_back({"Q" + std::to_string(i), "", std::to_string(i + 1), i + 1});
+    const auto ri = tema::importar("", totes, "w");
+    EXPECT_EQ(ri.respostes, static_cast<int>(kept));
+    EXPECT_EQ(said(ri.informe), de_mes) << "the import";
   }
 }
 
