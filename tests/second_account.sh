@@ -22,20 +22,24 @@ trap cleanup EXIT
 flock /tmp/quilm-system.lock useradd -M -d "$home" -s /bin/sh "$user"
 chown "$user" "$home"
 chmod 700 "$home"
+# Each test in a process of its own, as CTest runs them, six at a time.
+each_test() {  # each_test WHO HERE SUITE: the names of the tests that failed, one a line
+  "$build/$3" --gtest_list_tests | awk '/^[^ ]/ { s = $1 } /^  / { print s $1 }' |
+    (cd "$2" && xargs -P 6 -I '{}' runuser -u "$1" -- env HOME="$2" TMPDIR=/tmp sh -c \
+      '"$0" --gtest_filter="$1" >/dev/null 2>&1 || echo "$1"' "$build/$3" '{}')
+}
 failed=0
 for suite in quilm_tests quilm_theme_tests; do
   for who in root "$user"; do
-    log=$(mktemp)
     here=$home
     [ "$who" = root ] && here=$roots
-    if (cd "$here" && runuser -u "$who" -- env HOME="$here" TMPDIR=/tmp "$build/$suite" --gtest_brief=1) >"$log" 2>&1; then
+    bad=$(each_test "$who" "$here" "$suite")
+    if [ -z "$bad" ]; then
       echo "ok: $suite as $who"
     else
-      echo "FAIL: $suite as $who"
-      tail -n 40 "$log"
+      echo "FAIL: $suite as $who:" $bad
       failed=$((failed + 1))
     fi
-    rm -f "$log"
   done
 done
 [ "$failed" = 0 ]
