@@ -37,10 +37,9 @@ inline void preparar(const char* prefix, int* argc, char*** argv) {
   namespace fs = std::filesystem;
   Directori& d = directori();
   d.inici = fs::current_path();
-  d.privat = fs::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(getpid()));
-  std::error_code ec;
-  fs::remove_all(d.privat, ec);
-  fs::create_directories(d.privat);
+  std::string nom = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  if (!mkdtemp(nom.data())) std::abort();  // a folder of this run's own, whoever ran before
+  d.privat = nom;
   std::atexit([] {
     std::error_code e;
     fs::remove_all(directori().privat, e);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/torvik.h"
+#include "halloffame/llibre.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
@@ -24,21 +25,20 @@ struct Nom {
   bool Comoditats::*camp;
 };
 constexpr Nom kNoms[] = {
-    {"keyboard", &Comoditats::teclat},
-    {"show-tried", &Comoditats::provades},
-    {"mute", &Comoditats::silenci},
-    {"speak", &Comoditats::parla},
+    {"keyboard", &Comoditats::teclat}, {"show-tried", &Comoditats::provades}, {"mute", &Comoditats::silenci},
+    {"speak", &Comoditats::parla},     {"accents", &Comoditats::accents},
 };
 
 constexpr const char* kUs =
-    "Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute] [--speak]\n"
+    "Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute] [--speak] [--accents]\n"
     "       quilm --help | -h | --version\n"
     "\n"
     "LLETRES / LETRAS, the hangman game. CAT plays in Catalan; any other word, or none, in\n"
     "Castilian. The themes (*.TVK) and the hall of fame (LETRAS) are in the current folder.\n"
     "\n"
     "Comforts, each off unless turned on here or in quilm.conf in the current folder\n"
-    "(lines \"keyboard = yes\", \"show-tried = yes\", \"mute = yes\", \"speak = yes\"):\n"
+    "(lines \"keyboard = yes\", \"show-tried = yes\", \"mute = yes\", \"speak = yes\",\n"
+    "\"accents = yes\"):\n"
     "  --keyboard    type the letters; on the title screen Left and Right choose the theme,\n"
     "                F1 opens the help, Enter starts\n"
     "  --show-tried  keys already tried stay pressed\n"
@@ -46,6 +46,7 @@ constexpr const char* kUs =
     "  --speak       spoken play, with keyboard play: the game says what the screen shows;\n"
     "                in a game F2 says the board, F3 the letters tried, F4 the time left,\n"
     "                F5 the score; F2 repeats the title screen and reads the hall of fame\n"
+    "  --accents     a name in the hall of fame takes à á è é í ï ò ó ú ü ç · and their capitals\n"
     "  --help        this text\n"
     "  --version     the version\n";
 
@@ -100,10 +101,10 @@ bool llegir_configuracio(const char* fitxer) {
     const Nom* n = nom_de(clau);
     const int valor = igual == std::string::npos ? -1 : valor_de(retallat(linia.substr(igual + 1)));
     if (n == nullptr)
-      std::fprintf(
-          stderr,
-          "quilm: %s:%d: \"%s\" is no setting (keyboard, show-tried, mute, speak); the line is ignored\n",
-          fitxer, numero, cp850::printable(linia).c_str());
+      std::fprintf(stderr,
+                   "quilm: %s:%d: \"%s\" is no setting (keyboard, show-tried, mute, speak, accents); the "
+                   "line is ignored\n",
+                   fitxer, numero, cp850::printable(linia).c_str());
     else if (valor < 0)
       std::fprintf(stderr, "quilm: %s:%d: \"%s\" is to be set to yes or no; the line is ignored\n", fitxer,
                    numero, n->nom);
@@ -140,4 +141,5 @@ void triar_opcions(int argc, char** argv) {
   }
   if (comoditats.parla) comoditats.teclat = true;  // spoken play is played from the keyboard
   veu_activar(comoditats.parla);
+  noms_amb_accents = comoditats.accents;
 }

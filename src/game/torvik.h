@@ -66,6 +66,7 @@ struct Comoditats {
   bool provades = false;  // show-tried: a key already tried stays drawn pressed
   bool silenci = false;   // mute: the speaker stays silent
   bool parla = false;     // speak: the game says what the screen shows (veu.cpp); keyboard play too
+  bool accents = false;   // accents: a hall-of-fame name takes the accented letters of Catalan
 };
 extern Comoditats comoditats;
 
@@ -142,11 +143,11 @@ void triar_llengua(int argc, char** argv);  // sets llengua
 void puntuacio_final();
 
 // Options and settings (opcions.cpp). The settings file: lines "keyboard = yes|no",
-// "show-tried = yes|no", "mute = yes|no", "speak = yes|no" (names and values in any case; true/false and
-// on/off as well), "#" comments, blank lines. Sets each comfort it names; any other line is a warning on
-// stderr naming it, and is ignored. False when the file cannot be read.
+// "show-tried = yes|no", "mute = yes|no", "speak = yes|no", "accents = yes|no" (names and values in any case;
+// true/false and on/off as well), "#" comments, blank lines. Sets each comfort it names; any other line is a
+// warning on stderr naming it, and is ignored. False when the file cannot be read.
 bool llegir_configuracio(const char* fitxer);
-// The options --keyboard, --show-tried, --mute and --speak turn comforts on, wherever they stand
+// The options --keyboard, --show-tried, --mute, --speak and --accents turn comforts on, wherever they stand
 // (spoken play turns keyboard play on as well, from either place);
 // --help (-h) and --version print to stdout and end the program with status 0. Any other word
 // beginning with "-" is an unknown option: a line on stderr, and the program ends with status 2.

@@ -17,6 +17,9 @@ void comparar_punts(int pc, int pd, int pu);
 // table shown) placed in it by the same rule, then written whole; arxiu becomes what was written.
 void guardar_dades(const char* text);
 void treu_hit_parade();
+// The name entry. It takes the codes 32 to 122, ñ and Ñ; with `noms_amb_accents` (the accents
+// comfort) also à á è é í ï ò ó ú ü ç · and their capitals, all in code page 850.
+extern bool noms_amb_accents;
 void entrar_nou_nom(int posicio);
 
 void pant();

@@ -3,8 +3,11 @@
 
 #include "halloffame/llibre.h"
 #include "halloffame/veu_taula.h"
+#include "platform/dos/cp850.h"
 #include "platform/dos/graphics.h"
 #include "toolkit/varis.h"
+
+bool noms_amb_accents = false;
 
 namespace {
 
@@ -26,7 +29,13 @@ void esborrar(int x, int y, const char* s) {
   penta_print(x, y, s, 15);
 }
 
-bool acceptat(int codi) { return (codi >= 32 && codi <= 122) || codi == 164 || codi == 165; }
+// The accented letters of Catalan (and Castilian's), small and capital, and the middle dot.
+const char* const kAccentuades = "àáèéíïòóúüçÀÁÈÉÍÏÒÓÚÜÇ·"_cp;
+
+bool acceptat(int codi) {
+  if ((codi >= 32 && codi <= 122) || codi == 164 || codi == 165) return true;
+  return noms_amb_accents && codi > 127 && std::strchr(kAccentuades, codi) != nullptr;
+}
 
 struct Camp {
   char nomm[kMaxim + 1] = "_";

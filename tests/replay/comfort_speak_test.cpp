@@ -268,6 +268,34 @@ TEST(SpeakReplay, ShapesAndTheVowelNotice) {
   }
 }
 
+// The closing screen's line on the other language, said as written, under each name the program
+// is started by: the command, a name too long for the line (the installed command's instead), and
+// none, as the page starts it, whose line names the page's choice.
+TEST(SpeakReplay, TheClosingScreensLineOnTheOtherLanguage) {
+  struct Cas {
+    std::string argv0;
+    std::string linia;
+  };
+  const Cas casos[] = {
+      {"/usr/games/quilm-letras",
+       "El programa funciona en lengua catalana con la instrucción:  quilm-letras CAT"},
+      {std::string(60, 'q'), "El programa funciona en lengua catalana con la instrucción:  quilm CAT"},
+      {"", "El programa funciona en lengua catalana si la elige en la página."},
+  };
+  for (const Cas& c : casos) {
+    SCOPED_TRACE(c.argv0);
+    testing_support::TempDir dir;
+    const auto r = testing_support::run_replay_as(c.argv0, dir.path, "comfort_speak_session", {"--speak"},
+                                                  {{"QUILM_SPEECH_LOG", (dir / "speech.log").string()}});
+    ASSERT_EQ(r.status, 1) << r.err;
+    const auto dit = llegir_veu(dir / "speech.log");
+    ASSERT_FALSE(dit.empty());
+    const std::string& comiat = dit.back().text;
+    EXPECT_EQ(comiat.rfind("Quilm: LETRAS", 0), 0u) << comiat;
+    EXPECT_NE(comiat.find(c.linia), std::string::npos) << comiat;
+  }
+}
+
 // Spoken play changes nothing that is seen or heard from the speaker: the keyboard session gives
 // the same shots, tunes and hall of fame with --speak as with --keyboard, and without it the
 // speech log stays empty.

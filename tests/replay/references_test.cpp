@@ -100,19 +100,20 @@ std::string differences(const Image& want, const Image& got) {
   return s.str();
 }
 
-// Plays the reference script in a language and holds each shot against its picture.
-void check_screens(const std::string& llengua, const std::vector<std::string>& args) {
-  testing_support::TempDir dir;
+// Plays a script in a language over the full table and holds each shot against its picture
+// (named PREFIX-SCREEN.png, the help's without the prefix); the folder is left in `dir`.
+void check_screens(const testing_support::TempDir& dir, const std::string& replay, const std::string& prefix,
+                   const std::vector<std::string>& screens, const std::vector<std::string>& args) {
   testing_support::write_file(dir / "LETRAS", full_table());
-  const auto r = testing_support::run_replay(dir.path, "references", args);
+  const auto r = testing_support::run_replay(dir.path, replay, args);
   ASSERT_EQ(r.status, 1) << r.err << r.out;
   const bool update = std::getenv("QUILM_UPDATE_REFERENCES") != nullptr;
   const fs::path references = fs::path(QUILM_SOURCE_DIR) / "tests" / "references";
   const fs::path actual = fs::path(QUILM_BINARY_DIR) / "references-actual";
-  for (const std::string screen : {"help1", "help2", "scroll", "closing"}) {
+  for (const std::string& screen : screens) {
     SCOPED_TRACE(screen);
     // The help exists in Castilian alone: one picture for both languages.
-    const std::string name = (screen.rfind("help", 0) == 0 ? "" : llengua + "-") + screen + ".png";
+    const std::string name = (screen.rfind("help", 0) == 0 ? "" : prefix + "-") + screen + ".png";
     const Image got = testing_support::read_png(dir / (screen + ".png"));
     if (update) {
       write_indexed_png(got, references / name);
@@ -131,7 +132,34 @@ void check_screens(const std::string& llengua, const std::vector<std::string>& a
   if (update) GTEST_SKIP() << "references written to " << references << ": look at each before committing";
 }
 
+void check_screens(const std::string& llengua, const std::vector<std::string>& args) {
+  testing_support::TempDir dir;
+  check_screens(dir, "references", llengua, {"help1", "help2", "scroll", "closing"}, args);
+}
+
 TEST(References, CastilianScreens) { check_screens("cas", {}); }
 TEST(References, CatalanScreens) { check_screens("cat", {"CAT"}); }
+
+// The accents comfort: "Núria" is stored in code page 850 and shown in the table's lettering,
+// the accent over its letter. Without the comfort the ú is dropped, as it always was.
+TEST(References, AccentedNameInTheTable) {
+  const std::string nuria = "N\xa3ria" + std::string(19, ' ');
+  {
+    testing_support::TempDir dir;
+    check_screens(dir, "halloffame_accents", "cat-accents", {"scroll"}, {"CAT", "--accents"});
+    const std::string letras = testing_support::read_file(dir / "LETRAS");
+    EXPECT_EQ(letras.find(nuria), 4u * 27) << "between 650 and 520";
+  }
+  testing_support::TempDir dir;
+  testing_support::write_file(dir / "quilm.conf", "accents = yes\n");
+  check_screens(dir, "halloffame_accents", "cat-accents", {"scroll"}, {"CAT"});
+  EXPECT_NE(testing_support::read_file(dir / "LETRAS").find(nuria), std::string::npos) << "quilm.conf";
+  testing_support::TempDir sense;
+  testing_support::write_file(sense / "LETRAS", full_table());
+  ASSERT_EQ(testing_support::run_replay(sense.path, "halloffame_accents", {"CAT"}).status, 1);
+  const std::string letras = testing_support::read_file(sense / "LETRAS");
+  EXPECT_EQ(letras.find("N\xa3"), std::string::npos);
+  EXPECT_EQ(letras.find("Nria" + std::string(20, ' ')), 4u * 27);
+}
 
 }  // namespace

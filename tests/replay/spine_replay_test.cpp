@@ -62,12 +62,52 @@ TEST(SpineReplay, HelpAndVersionPrintAndEndWithStatus0) {
   EXPECT_EQ(r.out, "quilm " QUILM_VERSION "\n");
   r = run_replay(dir.path, "spine_title", {"CAT", "--mute", "--help"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute] [--speak]\n", 0), 0u)
+  EXPECT_EQ(r.out.rfind("Usage: quilm [CAT] [--keyboard] [--show-tried] [--mute] [--speak] [--accents]\n", 0),
+            0u)
       << r.out;
-  for (const char* o :
-       {"--keyboard", "--show-tried", "--mute", "--speak", "--help", "--version", "quilm.conf"})
+  for (const char* o : {"--keyboard", "--show-tried", "--mute", "--speak", "--accents", "--help", "--version",
+                        "quilm.conf", "accents = yes"})
     EXPECT_NE(r.out.find(o), std::string::npos) << o;
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(std::filesystem::exists(dir / "LETRAS"));
   EXPECT_FALSE(std::filesystem::exists(dir / "title.png"));
+}
+
+// The script is read in pieces of 64 KiB: a command that a piece's end cuts, before any byte of
+// it, is read whole, and so is the line after it, over one piece and several; a script of the
+// bound (16 MiB) is read, one byte more is refused.
+TEST(SpineReplay, ScriptsAreReadWholeAtThePiecesEdges) {
+  constexpr std::size_t kPeca = 64 * 1024;
+  const std::string ordre = "wait 3000\nshot title.png\n";
+  // Comment lines filling the script up to byte `on`, where `ordre` starts.
+  const auto fins_a = [](std::size_t on) {
+    std::string s;
+    while (on - s.size() > 1000) s += "#" + std::string(998, 'x') + "\n";
+    return s + "#" + std::string(on - s.size() - 2, 'x') + "\n";
+  };
+  for (const std::size_t peca : {kPeca, 3 * kPeca})
+    for (std::size_t tall = 0; tall <= ordre.size(); tall += 3) {
+      SCOPED_TRACE(std::to_string(peca) + " cut before byte " + std::to_string(tall));
+      TempDir dir;
+      theme(dir);
+      const std::string script = fins_a(peca - tall) + ordre;
+      ASSERT_EQ(script.substr(peca - tall, 4), "wait");
+      const auto r = testing_support::run_quilm(dir.path, script);
+      EXPECT_EQ(r.status, 3) << r.err;
+      EXPECT_EQ(r.err, "script ended\n");
+      EXPECT_TRUE(std::filesystem::exists(dir / "title.png"));
+    }
+  for (const std::size_t mida : {std::size_t{16} << 20, (std::size_t{16} << 20) + 1}) {
+    SCOPED_TRACE(mida);
+    TempDir dir;
+    theme(dir);
+    const auto r = testing_support::run_quilm(dir.path, fins_a(mida - ordre.size()) + ordre);
+    if (mida == std::size_t{16} << 20) {
+      EXPECT_EQ(r.status, 3) << r.err;
+      EXPECT_TRUE(std::filesystem::exists(dir / "title.png"));
+    } else {
+      EXPECT_EQ(r.status, 2);
+      EXPECT_NE(r.err.find("longer than 16 MiB"), std::string::npos) << r.err;
+    }
+  }
 }

@@ -593,10 +593,41 @@ TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {
 // reach, so that it costs no time under the lock: what lies beyond is not read.
 TEST(HallOfFameFile, AHugeFileIsReadOnlyAsFarAsATableReaches) {
   InDir d;
+  std::memset(arxiu, 0, sizeof arxiu);  // rows the file does not supply keep what the table held
   write_file("LETRAS", std::string(200000, '\r') + record("Ana", 500));
   testing_support::fresh_machine("wait 300\ntype Pep\nkey 13\n");
   actualitzar_llibre("LETRAS", 1, 0, 0);
   EXPECT_EQ(read_file("LETRAS"), record("Pep", 100)) << "nothing of the far end was read";
+}
+
+// The bound of what is read (64 KiB) at its edge: carriage returns before a full table put its
+// last byte one before the bound, on it, one past it, and the whole table past it. A score of
+// 100 enters only where the table read has room for it.
+TEST(HallOfFameFile, TheReadingsBoundAtItsEdge) {
+  constexpr std::size_t kFita = 64 * 1024;
+  std::string taula;
+  for (int i = 0; i < 10; ++i) taula += record("R" + std::to_string(i), 900 - 10 * i);
+  const std::string nou = record("Pep", 100);
+  struct Cas {
+    std::size_t fi;  // the table's last byte is byte fi of the file (from 1)
+    std::string escrit;
+  };
+  const Cas casos[] = {
+      {kFita - 1, taula},
+      {kFita, taula},
+      {kFita + 1, taula.substr(0, 9 * 27) + nou},  // R9 read as 81, below 100
+      {kFita + 270, nou},                          // nothing of the table read
+      {3 * kFita + 5, nou},
+  };
+  for (const Cas& c : casos) {
+    SCOPED_TRACE(c.fi);
+    InDir d;
+    std::memset(arxiu, 0, sizeof arxiu);  // rows the file does not supply keep what the table held
+    write_file("LETRAS", std::string(c.fi - taula.size(), '\r') + taula);
+    testing_support::fresh_machine("wait 300\ntype Pep\nkey 13\n");
+    actualitzar_llibre("LETRAS", 1, 0, 0);
+    EXPECT_EQ(read_file("LETRAS"), c.escrit);
+  }
 }
 
 // A file system without locks: the game ends on the fatal screen as before, and says why.

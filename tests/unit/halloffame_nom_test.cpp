@@ -10,6 +10,7 @@
 #include "platform/core/machine.h"
 #include "platform/dos/graphics.h"
 #include "support/support.h"
+#include "toolkit/varis.h"
 
 namespace {
 
@@ -137,6 +138,177 @@ TEST(NameEntry, OnlyAcceptedCodesReachTheName) {
   const std::string name = enter_name(script);
   ASSERT_EQ(name.size(), 24u);
   for (unsigned char c : name) EXPECT_TRUE((c >= 32 && c <= 122) || c == 164 || c == 165) << int(c);
+}
+
+// The accents comfort: Catalan's accented letters, ç, the middle dot and their capitals enter a
+// name as their code page 850 codes; every other code above 127 but ñ and Ñ still does not.
+TEST(NameEntry, AccentsComfortTakesCatalansLetters) {
+  struct Case {
+    const char* what;
+    std::string script;
+    std::string with, without;  // the name stored with the comfort, and without it
+  };
+  const std::vector<Case> cases = {
+      {"Núria", "type Núria\nkey 13\n", pad("N\xa3ria"), pad("Nria")},
+      {"the small letters and the middle dot", "type àáèéíïòóúüç·\nkey 13\n",
+       pad("\x85\xa0\x8a\x82\xa1\x8b\x95\xa2\xa3\x81\x87\xfa"), pad("")},
+      {"the capitals", "type ÀÁÈÉÍÏÒÓÚÜÇ\nkey 13\n", pad("\xb7\xb5\xd4\x90\xd6\xd8\xe3\xe0\xe9\x9a\x80"),
+       pad("")},
+      {"ñ and Ñ as before", "type ñÑ\nkey 13\n", pad("\xa4\xa5"), pad("\xa4\xa5")},
+      {"other accents still not", "type âäãåÿýõöôûùìîÂÄ\nkey 13\n", pad(""), pad("")},
+      {"the codes round the set", "key 97 132 134 136 137 131 140 141 156 159 182 216 217 250 251 98 13\n",
+       pad("a\xd8\xfa"
+           "b"),
+       pad("ab")},
+      {"Backspace takes an accented letter away", "type Nú\nkey 8\ntype u\nkey 13\n", pad("Nu"), pad("u")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    noms_amb_accents = true;
+    EXPECT_EQ(enter_name(c.script), c.with);
+    noms_amb_accents = false;
+    EXPECT_EQ(enter_name(c.script), c.without);
+  }
+}
+
+// With the comfort an accented name is drawn in the table's lettering: the field shows what the
+// table prints for the same name.
+TEST(NameEntry, AccentedLettersInTheTablesLettering) {
+  noms_amb_accents = true;
+  EXPECT_EQ(enter_name("type Núria Çà\nkey 13\n", 1), pad("N\xa3ria \x80\x85"));
+  noms_amb_accents = false;
+  const auto typed = machine::state().video.pixels;
+  setfillstyle(SOLID_FILL, 15);
+  bar(0, 0, 639, 479);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(9);
+  penta_print(120, 115, "N\xa3ria \x80\x85", 12);
+  EXPECT_TRUE(typed == machine::state().video.pixels);
+  EXPECT_GT(inked(1, 140, 160), inked(1, 0, 0)) << "the ú's accent";
+}
+
+// The field's row of a shot as palette indices (the fresh machine's standard colours).
+std::vector<int> field_of(const testing_support::Image& im, int fila) {
+  std::vector<int> out;
+  const auto& dac = machine::state().video.dac;
+  for (int y = 90 + 25 * fila - 3; y < 90 + 25 * fila + 40; ++y)
+    for (int x = 100; x < 460; ++x) {
+      int index = -1;
+      for (int i = 0; i < 16 && index < 0; ++i) {
+        const auto* c = dac[kPaletteRegister[i]];
+        if (im.at(x, y) == testing_support::dac_rgb(c[0], c[1], c[2])) index = i;
+      }
+      out.push_back(index);
+    }
+  return out;
+}
+
+// The same band of the screen now.
+std::vector<int> band(int fila) {
+  std::vector<int> out;
+  const auto& px = machine::state().video.pixels;
+  for (int y = 90 + 25 * fila - 3; y < 90 + 25 * fila + 40; ++y)
+    for (int x = 100; x < 460; ++x) out.push_back(px[y * machine::kWidth + x]);
+  return out;
+}
+
+// The field as a fresh drawing of `text` shows it, in the same band.
+std::vector<int> drawn(const std::string& text, int fila) {
+  setfillstyle(SOLID_FILL, 15);
+  bar(0, 0, 639, 479);
+  settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 3);
+  settextjustify(LEFT_TEXT, TOP_TEXT);
+  setcolor(9);
+  penta_print(120, 90 + 25 * fila, text.c_str(), 12);
+  return band(fila);
+}
+
+// Every key of the field with the picture after it (the keys come quicker than the cursor's
+// blink): the field then shows what was typed and the cursor after it, as a fresh drawing of that
+// text would, so that nothing erased is left behind and nothing typed is lost: letters, the
+// accents comfort's, Backspace in the middle, at the start and after 24, the 24th letter, a 25th,
+// the 300-pixel limit and the keys that are no character. At Enter the cursor goes.
+TEST(NameEntry, ThePictureAfterEveryKey) {
+  struct Pas {
+    std::string keys;   // a script line
+    std::string shown;  // the typed text the field then shows
+  };
+  const std::string i23(23, 'i');
+  testing_support::fresh_machine();
+  int room = 0;  // W typed before the text with its cursor reaches 300 pixels
+  while (width(std::string(room, 'W') + "_") < 300) ++room;
+  const std::string ws(room, 'W'), ws1(room - 1, 'W');
+  struct Cas {
+    const char* what;
+    bool accents;
+    std::vector<Pas> passos;
+  };
+  const std::vector<Cas> cases = {
+      {"letters and Backspace",
+       false,
+       {{"type A", "A"},
+        {"type n", "An"},
+        {"type a", "Ana"},
+        {"key 8", "An"},
+        {"key 8", "A"},
+        {"key 8", ""},
+        {"key 8", ""},
+        {"type J", "J"},
+        {"type o", "Jo"},
+        {"key 32", "Jo "},
+        {"type \xc3\xb1", "Jo \xa4"}}},
+      {"accents and what the comfort leaves out",
+       true,
+       {{"type N", "N"},
+        {"type \xc3\xba", "N\xa3"},
+        {"type r", "N\xa3r"},
+        {"key 8", "N\xa3"},
+        {"key 8", "N"},
+        {"type \xc3\x87", "N\x80"},
+        {"type \xc2\xb7", "N\x80\xfa"},
+        {"type \xc3\xa2", "N\x80\xfa"},
+        {"key 0 75", "N\x80\xfa"},
+        {"key 27 9 123", "N\x80\xfa"}}},
+      {"24 characters, a 25th, Backspace after 24",
+       false,
+       {{"type " + i23, i23},
+        {"type j", i23 + "j"},
+        {"type k", i23 + "j"},
+        {"key 8", i23},
+        {"type k", i23 + "k"},
+        {"key 8", i23},
+        {"key 8", std::string(22, 'i')}}},
+      {"the 300-pixel limit",
+       false,
+       {{"type " + ws, ws},
+        {"type WW", ws},
+        {"key 8", ws1},
+        {"type i", ws1 + "i"},
+        {"key 8 8", ws.substr(2)}}},
+  };
+  for (const Cas& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    std::string script;
+    for (std::size_t k = 0; k < c.passos.size(); ++k)
+      script += c.passos[k].keys + "\nwait 10\nshot " + (dir / (std::to_string(k) + ".png")).string() + "\n";
+    noms_amb_accents = c.accents;
+    const std::string name = enter_name(script + "key 13\n", 2);
+    noms_amb_accents = false;
+    const auto end = band(2);
+    std::string shown;
+    for (std::size_t k = 0; k < c.passos.size(); ++k) {
+      SCOPED_TRACE(c.passos[k].keys);
+      const auto field = field_of(testing_support::read_png(dir / (std::to_string(k) + ".png")), 2);
+      shown = c.passos[k].shown;
+      const bool cursor = shown.size() < 24;
+      EXPECT_TRUE(field == drawn(shown + (cursor ? "_" : ""), 2))
+          << "the field does not show \"" << shown << (cursor ? "\" and its cursor" : "\"");
+    }
+    EXPECT_TRUE(end == drawn(shown, 2)) << "at Enter";
+    EXPECT_EQ(name, shown + std::string(24 - shown.size(), ' '));
+  }
 }
 
 TEST(NameEntry, CursorBlinksAndIsErasedAtTheEnd) {

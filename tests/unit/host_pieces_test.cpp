@@ -90,6 +90,119 @@ TEST(WindowKeys, TerminalBytesAndEscapeSequences) {
   }
 }
 
+// Every key the game reads, as the common terminals send it: xterm (its cursor keys in normal
+// and application mode, and with modifiers), rxvt (urxvt), the VT220 and the Linux console. Each
+// is decoded whole, one byte a read, and followed by a letter that stays a letter.
+TEST(WindowKeys, EveryKeyOfTheCommonTerminals) {
+  const Codes up{0, 72}, down{0, 80}, right{0, 77}, left{0, 75}, home{0, 71}, end{0, 79}, pgup{0, 73},
+      pgdn{0, 81}, ins{0, 82}, del{0, 83};
+  const auto f = [](int n) { return Codes{0, static_cast<std::uint8_t>(n <= 10 ? 58 + n : 122 + n)}; };
+  struct Case {
+    const char* terminal;
+    const char* key;
+    std::string bytes;
+    Codes want;
+  };
+  std::vector<Case> cases = {
+      {"all", "Enter", "\r", {13}},
+      {"all", "Enter (LF)", "\n", {13}},
+      {"all", "Tab", "\t", {9}},
+      {"all", "Backspace (DEL)", "\x7f", {8}},
+      {"all", "Backspace (BS)", "\x08", {8}},
+      {"all", "Ctrl+A", "\x01", {1}},
+      {"all", "Ç", "\xc3\x87", {128}},
+      {"all", "ñ", "\xc3\xb1", {164}},
+      {"all", "·", "\xc2\xb7", {250}},
+  };
+  const char* const arrows = "ABCD";
+  const Codes by_arrow[] = {up, down, right, left};
+  for (int k = 0; k < 4; ++k) {
+    const std::string a(1, arrows[k]), small(1, static_cast<char>(arrows[k] + 32));
+    for (const char* t : {"xterm", "rxvt", "VT220", "Linux console"})
+      cases.push_back({t, "arrow", "\x1b[" + a, by_arrow[k]});
+    for (const char* t : {"xterm (application)", "rxvt (application)", "VT220 (application)"})
+      cases.push_back({t, "arrow", "\x1bO" + a, by_arrow[k]});
+    cases.push_back({"xterm", "Shift+arrow", "\x1b[1;2" + a, by_arrow[k]});
+    cases.push_back({"xterm", "Ctrl+arrow", "\x1b[1;5" + a, by_arrow[k]});
+    cases.push_back({"rxvt", "Shift+arrow", "\x1b[" + small, by_arrow[k]});
+    cases.push_back({"rxvt", "Ctrl+arrow", "\x1bO" + small, by_arrow[k]});
+  }
+  const std::vector<Case> named = {
+      {"xterm", "Home", "\x1b[H", home},
+      {"xterm", "End", "\x1b[F", end},
+      {"xterm (application)", "Home", "\x1bOH", home},
+      {"xterm (application)", "End", "\x1bOF", end},
+      {"xterm", "Ctrl+Home", "\x1b[1;5H", home},
+      {"rxvt", "Home", "\x1b[7~", home},
+      {"rxvt", "End", "\x1b[8~", end},
+      {"rxvt", "Shift+Home", "\x1b[7$", home},
+      {"rxvt", "Ctrl+End", "\x1b[8^", end},
+      {"rxvt", "Ctrl+Shift+Delete", "\x1b[3@", del},
+      {"VT220", "Find", "\x1b[1~", home},
+      {"VT220", "Select", "\x1b[4~", end},
+      {"Linux console", "Home", "\x1b[1~", home},
+      {"Linux console", "End", "\x1b[4~", end},
+      {"xterm", "Insert", "\x1b[2~", ins},
+      {"xterm", "Delete", "\x1b[3~", del},
+      {"xterm", "Page Up", "\x1b[5~", pgup},
+      {"xterm", "Page Down", "\x1b[6~", pgdn},
+      {"xterm", "Ctrl+Page Up", "\x1b[5;5~", pgup},
+      {"rxvt", "Shift+Page Down", "\x1b[6$", pgdn},
+      {"VT220", "Remove", "\x1b[3~", del},
+      {"VT220", "Prev Screen", "\x1b[5~", pgup},
+      {"VT220", "Next Screen", "\x1b[6~", pgdn},
+      {"xterm", "F1", "\x1bOP", f(1)},
+      {"xterm", "F2", "\x1bOQ", f(2)},
+      {"xterm", "F3", "\x1bOR", f(3)},
+      {"xterm", "F4", "\x1bOS", f(4)},
+      {"xterm", "Shift+F1", "\x1b[1;2P", f(1)},
+      {"xterm", "Ctrl+F4", "\x1b[1;5S", f(4)},
+      {"xterm", "F5", "\x1b[15~", f(5)},
+      {"xterm", "Ctrl+F5", "\x1b[15;5~", f(5)},
+      {"VT220", "PF1", "\x1bOP", f(1)},
+      {"VT220", "PF4", "\x1bOS", f(4)},
+      {"rxvt", "F1", "\x1b[11~", f(1)},
+      {"rxvt", "F2", "\x1b[12~", f(2)},
+      {"rxvt", "F3", "\x1b[13~", f(3)},
+      {"rxvt", "F4", "\x1b[14~", f(4)},
+      {"rxvt", "F5", "\x1b[15~", f(5)},
+      {"rxvt", "Ctrl+F2", "\x1b[12^", f(2)},
+      {"rxvt", "Shift+F5", "\x1b[15$", f(5)},
+      {"Linux console", "F1", "\x1b[[A", f(1)},
+      {"Linux console", "F2", "\x1b[[B", f(2)},
+      {"Linux console", "F3", "\x1b[[C", f(3)},
+      {"Linux console", "F4", "\x1b[[D", f(4)},
+      {"Linux console", "F5", "\x1b[[E", f(5)},
+      {"all", "F6", "\x1b[17~", f(6)},
+      {"all", "F7", "\x1b[18~", f(7)},
+      {"all", "F8", "\x1b[19~", f(8)},
+      {"all", "F9", "\x1b[20~", f(9)},
+      {"all", "F10", "\x1b[21~", f(10)},
+      {"all", "F11", "\x1b[23~", f(11)},
+      {"all", "F12", "\x1b[24~", f(12)},
+      {"VT220", "F13 (no PC key: Escape)", "\x1b[25~", {27}},
+      {"VT220", "Help (no PC key: Escape)", "\x1b[28~", {27}},
+      {"all", "Escape", "\x1b", {27}},
+  };
+  cases.insert(cases.end(), named.begin(), named.end());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.terminal) + " " + c.key);
+    TerminalDecoder whole;
+    Codes out;
+    whole.feed(c.bytes + "x", out, true);
+    Codes want = c.want;
+    want.push_back('x');
+    EXPECT_EQ(out, want);
+    // One byte a read, the last read flushed: the same codes.
+    TerminalDecoder bytes;
+    out.clear();
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) bytes.feed(c.bytes.substr(i, 1), out, false);
+    bytes.feed("", out, true);
+    EXPECT_EQ(out, c.want);
+    EXPECT_FALSE(bytes.pending());
+  }
+}
+
 TEST(WindowKeys, TerminalSequencesSplitAcrossReadsWait) {
   TerminalDecoder d;
   Codes out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/torvik.h"
+#include "halloffame/llibre.h"
 #include "support/support.h"
 
 TEST(SpineLanguage, OnlyCatInAnyCaseIsCatalan) {
@@ -77,6 +78,7 @@ TEST(SpineComforts, SettingsFileAndOptions) {
     bool teclat, provades, silenci;
     std::string warnings;  // what stderr says, one "LINE:" a warning
     bool parla = false;
+    bool accents = false;  // and the name entry's rule with it
   };
   const Case cases[] = {
       {"", {}, false, false, false, ""},
@@ -98,8 +100,12 @@ TEST(SpineComforts, SettingsFileAndOptions) {
       {"SPEAK = On\n", {"CAT"}, true, false, false, "", true},
       {"speak = no\n", {"--speak"}, true, false, false, "", true},
       {"speak = no\nkeyboard = yes\n", {}, true, false, false, "", false},
+      {"accents = yes\n", {}, false, false, false, "", false, true},
+      {"Accents = ON\naccents = no\n", {}, false, false, false, "", false, false},
+      {"accents = no\n", {"CAT", "--accents"}, false, false, false, "", false, true},
   };
-  const std::string fitxer = ::testing::TempDir() + "quilm_test.conf";
+  const testing_support::TempDir dir;
+  const std::string fitxer = (dir / "quilm_test.conf").string();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.conf);
     {
@@ -124,13 +130,16 @@ TEST(SpineComforts, SettingsFileAndOptions) {
     EXPECT_EQ(comoditats.provades, c.provades);
     EXPECT_EQ(comoditats.silenci, c.silenci);
     EXPECT_EQ(comoditats.parla, c.parla);
+    EXPECT_EQ(comoditats.accents, c.accents);
+    EXPECT_EQ(noms_amb_accents, c.accents);
   }
   std::remove(fitxer.c_str());
   comoditats = Comoditats{};
-  EXPECT_FALSE(llegir_configuracio((::testing::TempDir() + "no such folder/quilm.conf").c_str()));
+  noms_amb_accents = false;
+  EXPECT_FALSE(llegir_configuracio((dir / "no such folder/quilm.conf").c_str()));
   EXPECT_FALSE(comoditats.teclat || comoditats.provades || comoditats.silenci);
   // A FIFO in its place is not read: the game would wait at start for a writer that never comes.
-  const std::string fifo = ::testing::TempDir() + "fifo_quilm.conf";
+  const std::string fifo = (dir / "fifo_quilm.conf").string();
   std::remove(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(llegir_configuracio(fifo.c_str()));

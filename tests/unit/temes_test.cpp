@@ -309,6 +309,51 @@ TEST_F(Temes, LongFilesAreReadWhole) {
   EXPECT_EQ(sorteig(1, 200), (std::set<Parella>{{std::string(40, '\xA5'), "c"}}));
 }
 
+// The reader's pieces (64 KiB) at their edges: a UTF-8 letter, a Ctrl-Z and a CR LF on either
+// side of a piece's end and across it, and a file whose only UTF-8 letter is three pieces in
+// (whether it is UTF-8 is settled over every piece).
+TEST_F(Temes, ThePiecesOfTheReaderAtTheirEdges) {
+  constexpr std::size_t kPeca = 1 << 16;
+  // A first line that ends with its line feed at byte `fi` - 1, so that what follows starts at `fi`.
+  const auto fins_a = [](std::size_t fi) { return "D" + std::string(fi - 2, 'x') + "\n"; };
+  struct Cas {
+    std::string que;
+    std::string bytes;
+    std::set<Parella> parelles;
+  };
+  std::vector<Cas> casos;
+  for (const std::size_t at : {kPeca - 2, kPeca - 1, kPeca, kPeca + 1, 3 * kPeca - 1}) {
+    const std::string n = std::to_string(at);
+    casos.push_back({"\u00d1 at " + n,
+                     fins_a(at) + "\xc3\x91"
+                                  "AB\nc\nE\nf\n",
+                     {{"\xa5"
+                       "AB",
+                       "c"},
+                      {"E", "f"}}});
+    casos.push_back({"Ctrl-Z at " + n,
+                     fins_a(at - 3) + "A\nb\x1a"
+                                      "C\nd\n",
+                     {{"A", "b"}}});
+    casos.push_back({"CR LF at " + n, fins_a(at - 1) + "A\r\nb\r\nC\r\nd", {{"A", "b"}, {"C", "d"}}});
+  }
+  casos.push_back({"a piece of CRs", "D\n" + std::string(kPeca, '\r') + "A\nb\n", {{"A", "b"}}});
+  casos.push_back({"code page 850 in the fourth piece",
+                   fins_a(3 * kPeca + 5) + "\xa5"
+                                           "A\nb\n",
+                   {{"\xa5"
+                     "A",
+                     "b"}}});
+  for (std::size_t i = 0; i < casos.size(); ++i) tema("T" + std::to_string(100 + i) + ".TVK", casos[i].bytes);
+  carregar();
+  ASSERT_EQ(max_activitat, static_cast<int>(casos.size()));
+  for (std::size_t i = 0; i < casos.size(); ++i) {
+    SCOPED_TRACE(casos[i].que);
+    EXPECT_EQ(quants_seleccio[i], static_cast<int>(casos[i].parelles.size()));
+    EXPECT_EQ(sorteig(static_cast<int>(i), 40), casos[i].parelles);
+  }
+}
+
 // The reading ends at the file's first 16 MiB, wherever that falls: a pair whose clue ends on the
 // last byte is played, one whose clue starts past it is not, and a line of any length costs no
 // more than the bound. The files are made here, not stored.

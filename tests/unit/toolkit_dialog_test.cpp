@@ -2,7 +2,10 @@
 // exactly; the closing screen in both languages, its texts, its key wait and its exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -209,11 +212,19 @@ TEST_F(ToolkitDialeg, ClosingScreenInBothLanguages) {
       {0, "", "El programa funciona en llengua castellana si la trieu a la pàgina."_cp},
       {1, "", "El programa funciona en lengua catalana si la elige en la página."_cp},
   };
+  // The shots in a folder of this test's own; kept, and named, when the test fails.
+  struct Carpeta : testing_support::TempDir {
+    ~Carpeta() {
+      std::string kept = (std::filesystem::temp_directory_path() / "quilm-closing-XXXXXX").string();
+      if (!::testing::Test::HasFailure() || !mkdtemp(kept.data())) return;
+      std::filesystem::copy(path, kept);
+      std::printf("the shots are kept in %s\n", kept.c_str());
+    }
+  } carpeta;
   for (const auto& [l, ordre, linia] : casos) {
     const std::string nom = std::string(l ? "cas_" : "cat_") + (ordre[0] ? ordre : "web");
     const auto esperat = textos_esperats(l, linia);
-    // A copy a person can look at stays in the test's temporary directory.
-    const std::string png = ::testing::TempDir() + "quilm_closing_" + nom + ".png";
+    const std::string png = (carpeta / ("closing_" + nom + ".png")).string();
     testing_support::fresh_machine(viu("wait 2000\nshot " + png + "\nkey 32"));
     llengua = static_cast<Llengua>(l);
     activar_ratoli();

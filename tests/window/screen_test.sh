@@ -17,7 +17,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL ($mode): $*"; [ -f "$work/root.png" ] && cp "$work/root.png" "${TMPDIR:-/tmp}/screen-test-failed.png"; exit 1; }
+fail() { echo "FAIL ($mode): $*"; [ -f "$work/root.png" ] && kept=$(mktemp -d) && cp "$work/root.png" "$kept/" && echo "the screen is kept in $kept"; exit 1; }
 for tool in Xvfb xdotool xwininfo import convert openbox; do
   command -v $tool >/dev/null 2>&1 || { mode=set-up; fail "$tool is missing (scripts/deps.sh test installs it)"; }
 done

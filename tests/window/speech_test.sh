@@ -23,7 +23,7 @@ fail() {
   echo "FAIL: $*"
   [ -f "$work/log/speech-dispatcher.log" ] && grep -a "DATA:\|CANCEL\|LANGUAGE" "$work/log/speech-dispatcher.log" | tail -n 20
   [ -f "$work/err.txt" ] && cat -A "$work/err.txt"
-  [ -f "$log" ] && cp "$log" "${TMPDIR:-/tmp}/speech-test-failed.log"
+  [ -f "$log" ] && kept=$(mktemp -d) && cp "$log" "$kept/" && echo "the speech log is kept in $kept"
   exit 1
 }
 skip() { echo "SKIP: $*"; exit 77; }

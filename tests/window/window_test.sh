@@ -139,6 +139,6 @@ echo "ok: the recorded session replays to the same end"
 # The window and the replay showed the same last frame, pixel for pixel.
 [ -s "$work/window-frame.png" ] || fail "the window wrote no last frame"
 diff=$(compare -metric AE "$work/window-frame.png" "$work/replay-frame.png" null: 2>&1 || true)
-[ "$diff" = 0 ] || { cp "$work/window-frame.png" "$work/replay-frame.png" "$work/recorded.txt" "${TMPDIR:-/tmp}/" 2>/dev/null; fail "the last frames differ in $diff pixels (kept in ${TMPDIR:-/tmp})"; }
+[ "$diff" = 0 ] || { kept=$(mktemp -d); cp "$work/window-frame.png" "$work/replay-frame.png" "$work/recorded.txt" "$kept/" 2>/dev/null; fail "the last frames differ in $diff pixels (kept in $kept)"; }
 echo "ok: the window's last frame and the replay's are the same"
 echo "1 passed, 0 failed"

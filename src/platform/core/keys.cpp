@@ -58,17 +58,23 @@ Codes text_codes(std::string_view utf8, bool ctrl, bool alt) {
 
 namespace {
 
-// The codes of a complete CSI or SS3 sequence: its parameters and its final byte.
+// The codes of a complete CSI or SS3 sequence: its parameters and its final byte. rxvt's shifted
+// and controlled keys are their keys: arrows with a small letter (ESC [ a, ESC O a), the others
+// ending in $ (Shift), ^ (Ctrl) or @ (both) where xterm's end in ~.
 Codes escape_codes(std::string_view params, char final) {
   auto ext = [](std::uint8_t scan) { return Codes{0, scan}; };
   switch (final) {
     case 'A':
+    case 'a':
       return ext(72);
     case 'B':
+    case 'b':
       return ext(80);
     case 'C':
+    case 'c':
       return ext(77);
     case 'D':
+    case 'd':
       return ext(75);
     case 'H':
       return ext(71);
@@ -85,6 +91,9 @@ Codes escape_codes(std::string_view params, char final) {
     case 'Z':  // Shift+Tab
       return ext(15);
     case '~':
+    case '$':
+    case '^':
+    case '@':
       break;
     default:
       return {27};
@@ -170,7 +179,7 @@ void TerminalDecoder::feed(std::string_view bytes, Codes& out, bool flush) {
         continue;
       }
       std::size_t j = i + 2;
-      while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E)) ++j;
+      while (j < s.size() && !(s[j] >= 0x40 && s[j] <= 0x7E) && s[j] != '$') ++j;  // rxvt's $ ends one
       if (j >= s.size()) {
         if (!flush) break;
         out.push_back(27);
