@@ -590,9 +590,12 @@
       if (voiceOpen && audio.state === "suspended") wake();
       else if (!voiceOpen) sleep();
     },
-    // The program has ended: its last screen stays, with the page's offer to play again under it.
+    // The program has ended. The tap or key that ends its closing screen starts the game again at
+    // once, as opening the page would; any other last screen (a fatal error's) stays, with the
+    // page's offer to play again under it.
     quilmEnded: function (status) {
       Module.quilmStatus = status;
+      if (Module.quilmPictureHeight === 350) { restart(); return; }
       typingHint(false);
       document.getElementById("ended").hidden = false;
       voiceOpen = false;
