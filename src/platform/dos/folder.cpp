@@ -325,6 +325,33 @@ void Scratch::discard() {
   scratch_.clear();
 }
 
+int make_anew(const char* path) {
+  Place place;
+  if (!locate(path, true, place)) return -1;
+  struct stat st {};
+  if (fstatat(place.dir.get(), place.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode) || (place.shared && st.st_nlink != 1)) {
+      errno = S_ISREG(st.st_mode) ? EMLINK : EINVAL;
+      return -1;
+    }
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  Scratch s;
+  if (!s.start(place, place.leaf)) {
+    errno = s.error();
+    return -1;
+  }
+  const int fd = fcntl(s.fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0 || !s.finish(false)) {
+    const int e = fd < 0 ? errno : s.error();
+    if (fd >= 0) close(fd);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
 void remove_stale(const Place& place, const std::string& leaf) {
   const int dup = fcntl(place.dir.get(), F_DUPFD_CLOEXEC, 0);
   if (dup < 0) return;

@@ -125,6 +125,11 @@ class Scratch {
   int error_ = 0;
 };
 
+// Makes `path` anew and empty (an ordinary file of one name standing there is replaced, anything
+// else refused; trusted links followed), by the writer above, and gives a descriptor for writing
+// it as it goes (a session's recording). -1 with errno when it cannot.
+int make_anew(const char* path);
+
 // Removes the scratch files of `leaf` (kBeside names) that killed writers left in `place`.
 // Called with the file's lock held, when no live writer can have one.
 void remove_stale(const Place& place, const std::string& leaf);
