@@ -177,6 +177,14 @@ bool locate(const char* path, bool follow_leaf, Place& out) {
 Open open_in(const Place& place, const std::string& leaf, bool write, Fd& fd, struct stat* st) {
   struct stat own {};
   if (st == nullptr) st = &own;
+  // In a shared folder a second name is refused before anything is opened (and again after).
+  if (place.shared && fstatat(place.dir.get(), leaf.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(st->st_mode) && st->st_nlink != 1) {
+    std::fprintf(stderr, "quilm: %s has another name in a folder that others may write; it is not used\n",
+                 leaf.c_str());
+    errno = EMLINK;
+    return Open::failed;
+  }
   fd.reset(openat(place.dir.get(), leaf.c_str(),
                   (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return errno == ENOENT ? Open::missing : Open::failed;
