@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halloffame/llibre.h"
@@ -595,6 +598,26 @@ TEST(HallOfFameFile, ALockNotHadInTimeKeepsTheRecord) {
     EXPECT_EQ(read_file("LETRAS").substr(0, 54), record("Ana", 500) + record("Pep", 400));
     EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"})) << "the kept record is gone once merged";
   }
+}
+
+// A lock held longer than a few seconds (a busy disk, many copies) is waited for, with one line
+// saying so, and the record goes in once it is given back.
+TEST(HallOfFameFile, ALockHeldAWhileIsWaitedFor) {
+  InDir d;
+  write_file("LETRAS", old_table_bytes());
+  testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
+  auto other = std::make_unique<OtherPlayer>(false);
+  std::thread gives_back([&other] {
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    other.reset();
+  });
+  testing::internal::CaptureStderr();
+  actualitzar_llibre("LETRAS", 5, 0, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  gives_back.join();
+  EXPECT_EQ(read_file("LETRAS").substr(0, 27), record("Ana", 500));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_THAT(err, testing::HasSubstr("waiting for LETRAS.lock"));
 }
 
 TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {
