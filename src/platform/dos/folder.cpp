@@ -61,11 +61,15 @@ bool made_by_the_kernel(int fd) {
 #endif
 }
 
-// Others than this account may write the folder (its group, everyone, or its owner).
+// Others than this account (and root, who may write anything anyway) may write the folder: a
+// group or other write bit, or an owner that is another account.
+bool others_may_write(const struct stat& d) {
+  return (d.st_mode & 022) != 0 || (d.st_uid != geteuid() && d.st_uid != 0);
+}
+
 bool others_may_write(int dir) {
   struct stat st {};
-  if (fstat(dir, &st) != 0) return true;
-  return (st.st_mode & 022) != 0 || st.st_uid != geteuid();
+  return fstat(dir, &st) != 0 || others_may_write(st);
 }
 
 // Splits a path into its parts, dropping empty ones and "."; pushed so that the first part is
@@ -86,8 +90,7 @@ void push_parts(const std::string& path, std::vector<std::string>& todo) {
 bool trusted_link(int dir, const struct stat& link) {
   struct stat d {};
   if (fstat(dir, &d) != 0) return false;
-  const bool shared = (d.st_mode & 022) != 0 || d.st_uid != geteuid();
-  if (!shared) return link.st_uid == geteuid() || (link.st_uid == 0 && d.st_uid == 0);
+  if (!others_may_write(d)) return link.st_uid == geteuid() || link.st_uid == 0;
   return link.st_uid == geteuid() && link.st_nlink == 1;
 }
 

@@ -2,10 +2,11 @@
 // their folder's descriptor, and written whole through one scratch-and-rename writer. The game's
 // files, the replay tool's and quilm-theme's all go through here.
 //
-// Which links are followed, at every step of a path:
-// - In a folder that only this account may write (its own, no group or other write bit): the
-//   links this account made, and in a folder that root alone may write (/bin on a merged /usr)
-//   root's as well. Only this account (or root) could have put them there.
+// A folder that others may write: one with a group or other write bit, or owned by an account
+// other than this one and root (a player's home, to root's game). Which links are followed, at
+// every step of a path:
+// - In a folder that others may not write (the player's own, or root's alone, like /bin on a
+//   merged /usr): the links this account made, and root's. Nobody else could have put them there.
 // - In a folder that others may write (a shared table's, a classroom's): a link is followed only
 //   when this account made it AND it has one name (st_nlink 1). A link the player made in their
 //   home, hard-linked into the shared folder by root (or by anyone where fs.protected_hardlinks

@@ -473,15 +473,16 @@ class Headless final : public Host {
   std::unique_ptr<SpeechLog> speech_;
 };
 
-// Reads the script, refusing what is not a plain file or is too long to be one.
+// Reads the script, refusing what is not a plain file or is too long to be one (opened by
+// folder.h's rules: in a folder that others may write, never through their links).
 std::string read_script(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) throw ScriptError(std::string("cannot read the script ") + path + ": " + std::strerror(errno));
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  folder::Fd opened;
+  const folder::Open o = folder::open_path(path, opened);
+  if (o != folder::Open::ok && errno == EINVAL)
     throw ScriptError(std::string("the script ") + path + " is not a file");
-  }
+  if (o != folder::Open::ok)
+    throw ScriptError(std::string("cannot read the script ") + path + ": " + folder::cause(errno));
+  const int fd = opened.release();
   std::string text;
   char buf[65536];
   for (;;) {
