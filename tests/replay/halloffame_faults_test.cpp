@@ -124,6 +124,7 @@ TEST(HallOfFameFaults, AKilledCopysScratchFileIsRemovedByTheNext) {
   testing_support::copy_fixture("halloffame/X.TVK", dir.path, "X.TVK");
   write_file(dir / "LETRAS", old_table());
   write_file(dir / "LETRAS.new-0123456789ab", "left by a copy killed long ago");
+  write_file(dir / "LETRAS.new-abcd1234", "left by an earlier version's copy");
   const auto killed = play(dir, "Morta", {{"QUILM_SHIM_DIE", "LETRAS.new-"}});
   EXPECT_EQ(killed.status, 128 + 9) << killed.err;
   EXPECT_EQ(read_file(dir / "LETRAS"), old_table());

@@ -376,7 +376,12 @@ void remove_stale(const Place& place, const std::string& leaf) {
   std::vector<std::string> stale;
   for (const dirent* e; (e = readdir(d)) != nullptr;) {
     const std::string_view n = e->d_name;
-    if (n.size() == start.size() + 12 && n.starts_with(start)) stale.emplace_back(n);
+    // Twelve hex digits, or the eight letters and digits of the game's earlier versions.
+    const std::string_view tag = n.starts_with(start) ? n.substr(start.size()) : std::string_view();
+    const bool tagged =
+        (tag.size() == 12 || tag.size() == 8) &&
+        tag.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789") == std::string_view::npos;
+    if (tagged) stale.emplace_back(n);
   }
   closedir(d);
   // Only a name goes: a link planted under such a name loses its name, never its file.
