@@ -108,42 +108,6 @@ namespace {
 
 int g_lock_fd = -1;
 
-// Opens the lock file `lock` of `place` for writing, making it when missing (its mode and group
-// set on the descriptor, never by name). A lock file that cannot be used (this account may not
-// write it, it has a second name, it is no ordinary file) is replaced, in a shared folder, by a
-// new one that the group may write, so that nobody is locked out for good and nothing of
-// anyone's is locked in its place.
-int open_lock_file(const Place& place, const std::string& lock) {
-  const int dir = place.dir.get();
-  Fd fd(openat(dir, lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (fd.get() >= 0) {
-    struct stat st {};
-    if (fstat(fd.get(), &st) != 0 || st.st_uid != geteuid() || st.st_nlink != 1) return -1;
-    if (place.shared) {
-      struct stat d {};
-      if (fstat(dir, &d) == 0 && fchown(fd.get(), static_cast<uid_t>(-1), d.st_gid) != 0) {
-      }
-      if (fchmod(fd.get(), (st.st_mode & 0777) | 060) != 0) {
-      }
-    }
-    return fd.release();
-  }
-  if (errno != EEXIST) return -1;
-  const Open o = folder::open_in(place, lock, true, fd);
-  if (o == Open::ok) return fd.release();
-  if (o == Open::missing || !place.shared) return -1;
-  // Replaced by rename: only a name goes, whatever stood under it.
-  folder::Scratch s;
-  if (!s.start(place, lock, folder::kBeside, nullptr, true)) return -1;
-  const int mine = fcntl(s.fd(), F_DUPFD_CLOEXEC, 0);
-  if (mine < 0) return -1;
-  if (!s.finish(false)) {
-    close(mine);
-    return -1;
-  }
-  return mine;
-}
-
 extern "C" void on_lock_tick(int) {}
 
 // A tick a second to this thread while a lock is waited for: it interrupts the blocking call, so
@@ -181,6 +145,32 @@ class Ticker {
   timer_t timer_{};
   bool armed_ = false;
 };
+
+// Opens the lock file `lock` of `place` for writing, making it when missing, by the scratch
+// writer (its mode and group set on the descriptor, never by name). A lock file that cannot be
+// used (this account may not write it, it has a second name, it is no ordinary file) is
+// replaced, in a shared folder, by a new one that the group may write, so that nobody is locked
+// out for good and nothing of anyone's is locked in its place; first its flock is waited for,
+// so that whoever holds the old file's lock is done before the new one can be taken.
+int open_lock_file(const Place& place, const std::string& lock,
+                   std::chrono::steady_clock::time_point give_up) {
+  Fd fd;
+  const Open o = folder::open_in(place, lock, true, fd);
+  if (o == Open::ok) return fd.release();
+  if (o == Open::failed && !place.shared) return -1;
+  Fd old;
+  if (o == Open::failed && folder::open_in(place, lock, false, old) == Open::ok)
+    while (flock(old.get(), LOCK_EX) != 0 && errno == EINTR && std::chrono::steady_clock::now() < give_up) {
+    }
+  folder::Scratch s;
+  if (!s.start(place, lock, folder::kBeside, nullptr, true)) return -1;
+  Fd mine(fcntl(s.fd(), F_DUPFD_CLOEXEC, 0));
+  if (mine.get() < 0) return -1;
+  // A missing one is made only where none stands: another copy may be making it now.
+  if (s.finish(false, o != Open::missing)) return mine.release();
+  if (o != Open::missing || s.error() != EEXIST) return -1;
+  return folder::open_in(place, lock, true, fd) == Open::ok ? fd.release() : -1;
+}
 
 // Waits for the lock on `fd` (a record lock, then a flock of it), in turn, until `give_up`.
 // 1: held; 0: not had in time; -1: the file system has no locks, or another error (errno).
@@ -222,11 +212,11 @@ bool file_lock(const char* name) {
   const std::string lock = place.leaf + ".lock";
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(file_lock_wait_ms);
   bool said = false;
-  const Ticker ticker;
+  const Ticker ticker;  // before the lock file is opened: its replacement may wait too
   // A lock file replaced while it was waited for (its name now names another) locks nothing:
   // the lock is taken again on the file that the name holds now.
   for (int tries = 0; tries < 20; ++tries) {
-    Fd fd(open_lock_file(place, lock));
+    Fd fd(open_lock_file(place, lock, give_up));
     if (fd.get() < 0) {
       std::fprintf(stderr, "quilm: %s cannot be opened: %s\n", lock.c_str(), folder::cause(errno).c_str());
       return false;
