@@ -224,6 +224,7 @@ if [ -n "$racer" ] && [ -n "$disk_shim" ]; then
     racing=$!
     sleep 0.3
     play "$victim" Victima "$shared"
+    : >"$shared/.racer-stop"
     wait "$racing" || :
     check "racer ($start): it swapped something" [ "$(cat "$top/swaps")" -gt 0 ]
     check "racer ($start): the key is as it was" cmp -s "$top/key.was" "$vhome/key"
