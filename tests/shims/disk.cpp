@@ -2,6 +2,7 @@
 //   QUILM_SHIM_SLOW_US=N   every write to an ordinary file, every fsync and every rename sleeps N µs
 //   QUILM_SHIM_SLOW_OPEN_US=N  and every close of an ordinary file, and every openat, N µs
 //   QUILM_SHIM_FULL=TEXT   a write to a file whose name holds TEXT fails: no space left (ENOSPC)
+//   QUILM_SHIM_EIO=TEXT    the same with an input/output error (EIO)
 //   QUILM_SHIM_DIE=TEXT    a write to a file whose name holds TEXT writes half, then the program
 //                          is killed (SIGKILL), as a copy killed mid-write
 #include <dlfcn.h>
@@ -71,6 +72,10 @@ extern "C" ssize_t write(int fd, const void* buf, size_t n) {
   slow();
   if (names(fd, std::getenv("QUILM_SHIM_FULL"))) {
     errno = ENOSPC;
+    return -1;
+  }
+  if (names(fd, std::getenv("QUILM_SHIM_EIO"))) {
+    errno = EIO;
     return -1;
   }
   if (names(fd, std::getenv("QUILM_SHIM_DIE"))) {
