@@ -76,9 +76,11 @@ foreach(host ${QUILM_HOSTS})
   quilm_link(${QUILM_SRC}/platform/core ${QUILM_VIEW}/host_${host}/platform/core)
   quilm_link(${QUILM_SRC}/platform/hosts/${host} ${QUILM_VIEW}/host_${host}/platform/hosts/${host})
 endforeach()
-# The theme tool: its own folder beside the game's view.
-file(MAKE_DIRECTORY ${QUILM_VIEW}/tool)
+# The theme tool: its own folder beside the game's view, and the machine's file opener and
+# scratch writer, which it shares with the game and the replay tool.
+file(MAKE_DIRECTORY ${QUILM_VIEW}/tool/platform/dos)
 quilm_link(${QUILM_SRC}/themetool ${QUILM_VIEW}/tool/themetool)
+quilm_link(${QUILM_SRC}/platform/dos/folder.h ${QUILM_VIEW}/tool/platform/dos/folder.h)
 
 # --- Fonts, converted at build time from Debian's font data ------------------------------------
 set(QUILM_VGA8_FONT "/usr/share/consolefonts/Lat15-VGA8.psf.gz" CACHE FILEPATH "8x8 console font")

@@ -26,16 +26,17 @@ constexpr long kMaxLlegit = 64 * 1024;
 // A reader of the file as DOS text: carriage returns dropped, Ctrl-Z ends the file.
 struct Lector {
   std::FILE* f;
-  bool fi = false;     // end of the file (or Ctrl-Z) met
-  bool error = false;  // the system could not read (a directory, an I/O error)
-  long llegits = 0;    // bytes read so far
+  bool fi = false;      // end of the file (or Ctrl-Z) met
+  bool error = false;   // the system could not read (a directory, an I/O error)
+  bool tallat = false;  // the file goes on beyond what is ever read
+  long llegits = 0;     // bytes read so far
 };
 
 int llegir_caracter(Lector& l) {
   while (!l.fi) {
     const int c = ++l.llegits > kMaxLlegit ? EOF : std::fgetc(l.f);
     if (c == EOF && l.llegits > kMaxLlegit) {
-      l.fi = true;
+      l.fi = l.tallat = true;
     } else if (c == EOF) {
       l.fi = true;
       l.error = std::ferror(l.f) != 0;
@@ -86,8 +87,9 @@ bool escriure_taula(const char* text, const arx* taula) {
 
 // Reads the file into taula by the rules of DOS text; rows the file does not supply keep what
 // taula held. False when it cannot be opened or read (missing, not an ordinary file, an I/O
-// error).
-bool llegir_taula(const char* text, arx* taula) {
+// error). With `sobra`, whether the file holds more than the ten records (line ends aside):
+// then it is no table, and writing one over it would lose the rest.
+bool llegir_taula(const char* text, arx* taula, bool* sobra = nullptr) {
   std::FILE* f = nullptr;
   if (file_open_table(text, &f) != FileOpen::ok) return false;
   Lector l{f};
@@ -97,6 +99,12 @@ bool llegir_taula(const char* text, arx* taula) {
     llegir_camp(l, r.punts, 4);
     r.nom[24] = 0;
     r.punts[3] = 0;
+  }
+  if (sobra != nullptr) {
+    int c = EOF;
+    while ((c = llegir_caracter(l)) == '\n') {
+    }
+    *sobra = c != EOF || l.tallat;
   }
   std::fclose(f);
   return !l.error;
@@ -119,6 +127,46 @@ void inserir(arx* taula, int posicio, const arx& r) {
 arx llegida[kFiles];  // the table as read at the end of the game, before its score was placed
 int fila_nova = -1;   // the row of the table shown where this game's score entered, or -1
 
+// The records of finished games that could not be written into the table (the lock not had, a
+// full disk, a read-only table), kept beside the player's LETRAS in the same form, best first,
+// and merged into the table the next time it is written.
+std::string nom_pendents(const char* text) { return std::string(text) + ".pending"; }
+
+void buidar(arx* taula) {
+  for (int i = 0; i < kFiles; ++i) {
+    std::memcpy(taula[i].nom, kNomBuit, sizeof taula[i].nom);
+    std::memcpy(taula[i].punts, kPuntsBuit, sizeof taula[i].punts);
+  }
+}
+
+// The kept records, blank rows where there are none (a blank row never enters a table).
+bool llegir_pendents(const char* text, arx* pendents) {
+  buidar(pendents);
+  return llegir_taula(nom_pendents(text).c_str(), pendents);
+}
+
+// Places every kept record in taula by the table's rule, the earlier games first.
+void afegir_pendents(const arx* pendents, arx* taula) {
+  for (int i = 0; i < kFiles; ++i) {
+    const int posicio = lloc(taula, valor_punts(pendents[i].punts));
+    if (valor_punts(pendents[i].punts) > 0 && posicio >= 0) inserir(taula, posicio, pendents[i]);
+  }
+}
+
+// Keeps `r` with the records already kept; the line on standard error says where.
+void guardar_pendent(const char* text, const arx* r) {
+  arx pendents[kFiles];
+  llegir_pendents(text, pendents);
+  if (r != nullptr) {
+    const int posicio = lloc(pendents, valor_punts(r->punts));
+    if (posicio >= 0) inserir(pendents, posicio, *r);
+  }
+  const std::string nom = nom_pendents(text);
+  if (escriure_taula(nom.c_str(), pendents))
+    std::fprintf(stderr, "quilm: this game's record is kept in %s until %s can be written\n", nom.c_str(),
+                 text);
+}
+
 }  // namespace
 
 void obrir_o_crear(const char* text) {
@@ -132,18 +180,18 @@ void obrir_o_crear(const char* text) {
     return;
   }
   if (o != FileOpen::missing) problema(text, 0);  // never replace what cannot be read
-  arx buits[kFiles];
-  for (arx& r : buits) {
-    std::memcpy(r.nom, kNomBuit, sizeof r.nom);
-    std::memcpy(r.punts, kPuntsBuit, sizeof r.punts);
-  }
+  arx buits[kFiles], pendents[kFiles];
+  buidar(buits);
+  const bool hi_ha_pendents = llegir_pendents(text, pendents);
+  afegir_pendents(pendents, buits);
   // Under the lock, since another copy of the game may be making it, or writing a score, now.
   if (!file_lock(text)) problema(text, 0);
   const FileOpen ara = file_open_table(text, &f);
   if (f != nullptr) std::fclose(f);
-  const bool be = ara == FileOpen::ok || (ara == FileOpen::missing && escriure_taula(text, buits));
+  const bool fet = ara == FileOpen::missing && escriure_taula(text, buits);
+  if (fet && hi_ha_pendents) file_remove(nom_pendents(text).c_str());
   file_unlock();
-  if (!be) problema(text, 0);
+  if (!fet && ara != FileOpen::ok) problema(text, 0);
 }
 
 void actualitzar_llibre(const char* text, int pc, int pd, int pu) {
@@ -172,21 +220,32 @@ void comparar_punts(int pc, int pd, int pu) {
 
 // Other players may have written the table while this one typed a name: under the lock, the
 // file is read afresh and this game's row placed in it by the same rule (no room left: it is
-// left out), and that is what is written.
+// left out), with the records kept from earlier games that could not be written, and that is
+// what is written. A file that holds more than a table is moved aside first. When the table
+// cannot be written, this game's record is kept (guardar_pendent) before the error screen.
 void guardar_dades(const char* text) {
-  if (!file_lock(text)) problema(text, 0);
-  arx fresca[kFiles];
-  std::memcpy(fresca, llegida, sizeof fresca);
-  bool be = llegir_taula(text, fresca);
-  if (be && fila_nova >= 0) {
-    const arx& r = arxiu[fila_nova];
-    const int posicio = lloc(fresca, valor_punts(r.punts));
-    if (posicio >= 0) inserir(fresca, posicio, r);
-  }
-  be = be && escriure_taula(text, fresca);
-  file_unlock();
+  const bool meu = fila_nova >= 0;
+  const arx r = meu ? arxiu[fila_nova] : arx{};
   fila_nova = -1;
-  if (!be) problema(text, 0);
+  arx fresca[kFiles], pendents[kFiles];
+  std::memcpy(fresca, llegida, sizeof fresca);
+  const bool hi_ha_pendents = llegir_pendents(text, pendents);
+  const bool tenim = file_lock(text);
+  bool sobra = false;
+  bool be = tenim && llegir_taula(text, fresca, &sobra);
+  if (be) {
+    afegir_pendents(pendents, fresca);
+    const int posicio = meu ? lloc(fresca, valor_punts(r.punts)) : -1;
+    if (posicio >= 0) inserir(fresca, posicio, r);
+    if (sobra) be = file_move_aside(text);
+    be = be && escriure_taula(text, fresca);
+  }
+  if (be && hi_ha_pendents) file_remove(nom_pendents(text).c_str());
+  if (tenim) file_unlock();
+  if (!be) {
+    if (meu) guardar_pendent(text, &r);
+    problema(text, 0);
+  }
   std::memcpy(arxiu, fresca, sizeof arxiu);
 }
 

@@ -2,14 +2,20 @@
 # A hall of fame shared by two accounts of one group, one of whom attacks the other through the
 # shared folder: links planted where the table is (to a file of the victim's, dangling, to a
 # secret of mode 600, a hard link to it), root's game, and a first game started without the
-# launcher at umask 022. The attacker may spoil the table, but the victim's game never writes,
-# creates, reads or reveals any other file, and nobody is locked out. Needs root to make the
-# accounts (status 77, skipped, otherwise); they are removed at the end.
-# Usage: shared_attack_test.sh QUILM CMAKE SOURCE_DIR
+# launcher at umask 022; a hard link (made by root, standing in for fs.protected_hardlinks=0) to
+# the player's own link, for the player and for root; a racer that swaps every file the game
+# makes in the folder with a hard link to the victim's key, on a slowed disk; theme and
+# quilm.conf links planted for `quilm --here`; a planted QUILM_RECORD. The attacker may spoil the
+# table, but the victim's game never writes, creates, chmods, reads or reveals any other file,
+# and nobody is locked out. Needs root to make the accounts (status 77, skipped, otherwise);
+# they are removed at the end.
+# Usage: shared_attack_test.sh QUILM CMAKE SOURCE_DIR [RACER DISK_SHIM]
 set -eu
 quilm=$1
 cmake=$2
 src=$3
+racer=${4:-}
+disk_shim=${5:-}
 if [ "$(id -u)" -ne 0 ] || ! command -v useradd >/dev/null || ! command -v runuser >/dev/null; then
   echo "skipped: making two accounts needs root, useradd and runuser"
   exit 77
@@ -17,7 +23,9 @@ fi
 top=$(mktemp -d /tmp/quilm-attack.XXXXXX)
 chmod 755 "$top"
 tag=q$$
-group=${tag}g attacker=${tag}a victim=${tag}v
+# The shared table's group: the one name of it in this test.
+group=${tag}g
+attacker=${tag}a victim=${tag}v
 cleanup() {
   userdel "$attacker" 2>/dev/null || :
   userdel "$victim" 2>/dev/null || :
@@ -37,6 +45,7 @@ vhome=$top/home/$victim
 # The program, the launcher and one theme, where both accounts may run them.
 mkdir -p "$top/bin" "$top/share/quilm/themes/es"
 cp "$quilm" "$top/bin/quilm"
+[ -z "$disk_shim" ] || cp "$disk_shim" "$top/bin/disk_shim.so"
 cp "$src/tests/fixtures/halloffame/X.TVK" "$top/share/quilm/themes/es/X.TVK"
 shared=$top/var/games/quilm
 mkdir -p "$shared"
@@ -53,6 +62,7 @@ chmod 644 "$top/game.txt"
 
 passed=0
 failed=0
+extra=
 check() {  # check WHAT COMMAND...
   what=$1
   shift
@@ -60,23 +70,29 @@ check() {  # check WHAT COMMAND...
 }
 # play WHO NAME [DIR]: one game as WHO, in the player's folder as the launcher makes it (a
 # replay runs where it is started, so the launcher is run first to set the folder up, as it does
-# on every run, with no vocabulary files to import), or in DIR without it (umask 022).
+# on every run, with no vocabulary files to import), or in DIR without it (umask 022), or in DIR
+# by the launcher's `--here` when a fourth word is given.
 play() {
   who=$1
   sed "s/NAME/$2/" "$top/game.txt" >"$top/script-$who.txt"
   chmod 644 "$top/script-$who.txt"
   home=$top/home/$who
   [ "$who" = root ] && home=$top/home/root
-  if [ $# -ge 3 ]; then
+  if [ $# -ge 4 ]; then
+    runner="cd '$3' && umask 022 && exec '$top/bin/quilm-play' --here"
+  elif [ $# -ge 3 ]; then
     runner="cd '$3' && umask 022 && exec '$top/bin/quilm'"
   else
     runner="umask 022 && env -u QUILM_SCRIPT XDG_DATA_DIRS='$top/none' '$top/bin/quilm-play' --import-system >/dev/null &&
       cd \"\$HOME/.local/share/quilm/es\" && exec '$top/bin/quilm-play' --here"
   fi
+  # $extra: more of the environment, NAME=VALUE words (a slow disk, a recording).
+  # shellcheck disable=SC2086
   set -- env HOME="$home" QUILM_SCRIPT="$top/script-$who.txt" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" sh -c "$runner"
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" $extra sh -c "$runner"
   if [ "$who" = root ]; then "$@"; else runuser -u "$who" -- "$@"; fi >"$top/out-$who" 2>"$top/err-$who" </dev/null || :
 }
+absent() { ! grep -q "$@"; }  # absent PATTERN FILE...: in none of them
 as_attacker() { runuser -u "$attacker" -- sh -c "$1"; }
 in_table() { grep -q "$1" "$shared/LETRAS"; }
 nothing_beside() {  # nothing_beside FILE: no lock, scratch or other file the game makes
@@ -156,6 +172,96 @@ check "umask 022: and the first stays" in_table Primer
 chmod 644 "$shared/LETRAS.lock"
 play "$attacker" Tercer "$shared"
 check "a lock file the group may not write: the game goes in all the same" in_table Tercer
+
+# 6. A hard link to the player's own link. The victim's own link in their home to a private file,
+# hard-linked by root into the shared folder as the table: it is the victim's link, but it has
+# two names there, so it is not followed; no lock or scratch file is made beside the private file.
+printf 'dear diary: password=hunter2\n' >"$vhome/notes.txt"
+chown "$victim:$victim" "$vhome/notes.txt"
+chmod 600 "$vhome/notes.txt"
+cp "$vhome/notes.txt" "$top/notes.was"
+runuser -u "$victim" -- ln -s "$vhome/notes.txt" "$vhome/notes-link"
+rm -f "$shared/LETRAS" "$shared/LETRAS.lock"
+ln -P "$vhome/notes-link" "$shared/LETRAS"
+play "$victim" Victima
+check "a hard link to the victim's own link: the file is as it was" cmp -s "$top/notes.was" "$vhome/notes.txt"
+check "a hard link to the victim's own link: nothing made beside it" nothing_beside "$vhome/notes.txt"
+check "a hard link to the victim's own link: not shown" absent hunter2 "$top/out-$victim" "$top/err-$victim"
+check "a hard link to the victim's own link: a line says why" grep -q "with a second name" "$top/err-$victim"
+# And for root: a link of root's (as /etc/localtime is) hard-linked in, played in the folder.
+mkdir -p "$top/rootonly"
+chmod 755 "$top/rootonly"
+ln -s "$top/rootsecret" "$top/rootonly/link"
+rm -f "$shared/LETRAS"
+ln -P "$top/rootonly/link" "$shared/LETRAS"
+play root Arrel "$shared"
+check "root and a hard link to root's link: the root-only file is as it was" cmp -s "$top/rootsecret.was" "$top/rootsecret"
+check "root and a hard link to root's link: nothing made beside it" nothing_beside "$top/rootsecret"
+check "root and a hard link to root's link: not shown" absent "root only" "$top/out-root" "$top/err-root"
+rm -f "$shared/LETRAS" "$shared/LETRAS.lock" "$vhome/notes-link"
+
+# 7. A racer: every file the game makes in the folder is swapped at once with a hard link to the
+# victim's key (root makes the links, standing in for fs.protected_hardlinks=0), on a disk that
+# takes 20 ms a write, an open and a close. First with nothing there (the game makes the table and its lock), then
+# with the attacker's table and a lock file the victim may not write (it makes a new one).
+if [ -n "$racer" ] && [ -n "$disk_shim" ]; then
+  printf -- '-----BEGIN KEY----- victim-only-k3y\n' >"$vhome/key"
+  chown "$victim:$victim" "$vhome/key"
+  chmod 600 "$vhome/key"
+  cp "$vhome/key" "$top/key.was"
+  extra="LD_PRELOAD=$top/bin/disk_shim.so QUILM_SHIM_SLOW_US=20000 QUILM_SHIM_SLOW_OPEN_US=20000 ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"
+  for start in empty made; do
+    rm -f "$shared"/LETRAS* "$shared"/.racer-*
+    if [ "$start" = made ]; then
+      # The attacker's table and a lock file they made unwritable: the victim's game replaces it.
+      saved=$extra
+      extra=
+      play "$attacker" Atacant "$shared"
+      extra=$saved
+      chmod 644 "$shared/LETRAS.lock"
+    fi
+    "$racer" "$shared" "$vhome/key" 8 >"$top/swaps" &
+    racing=$!
+    sleep 0.3
+    play "$victim" Victima "$shared"
+    : >"$shared/.racer-stop"
+    wait "$racing" || :
+    check "racer ($start): it swapped something" [ "$(cat "$top/swaps")" -gt 0 ]
+    check "racer ($start): the key is as it was" cmp -s "$top/key.was" "$vhome/key"
+    check "racer ($start): the key keeps its mode and owner" [ "$(stat -c '%a %U %G' "$vhome/key")" = "600 $victim $victim" ]
+    check "racer ($start): the key not shown" absent k3y "$top/out-$victim" "$top/err-$victim"
+    leaked=
+    for f in "$shared"/* "$shared"/.[!.]*; do
+      [ -f "$f" ] && grep -q k3y "$f" && [ "$(stat -c %i "$f")" != "$(stat -c %i "$vhome/key")" ] && leaked="$leaked $f"
+    done
+    check "racer ($start): no copy of the key in the folder (only its own hard links)" [ -z "$leaked" ]
+  done
+  extra=
+  rm -f "$shared"/LETRAS* "$shared"/.racer-*
+fi
+
+# 8. `quilm --here` in the shared folder: a theme and quilm.conf planted as links to the victim's
+# private file, and a theme that is a hard link to it (root-made): none is read or shown.
+as_attacker "ln -s '$vhome/notes.txt' '$shared/DIARI.TVK' && ln -s '$vhome/notes.txt' '$shared/quilm.conf'"
+ln "$vhome/notes.txt" "$shared/DIARI2.TVK"
+play "$victim" Victima "$shared" here
+check "--here: the planted links are not followed" grep -q "made by another account" "$top/err-$victim"
+check "--here: nothing of the private file shown" absent -e hunter2 -e diary "$top/out-$victim" "$top/err-$victim"
+check "--here: the private file is as it was" cmp -s "$top/notes.was" "$vhome/notes.txt"
+check "--here: the game is played all the same" in_table Victima
+rm -f "$shared/DIARI.TVK" "$shared/DIARI2.TVK" "$shared/quilm.conf"
+
+# 9. QUILM_RECORD naming a link planted in the folder, or a hard link to the victim's file: the
+# victim's file is neither truncated nor written.
+as_attacker "ln -s '$vhome/.bashrc' '$shared/record.txt'"
+ln "$vhome/.bashrc" "$shared/record2.txt"
+for rec in record.txt record2.txt; do
+  extra="QUILM_RECORD=$shared/$rec"
+  play "$victim" Victima "$shared"
+  check "QUILM_RECORD at a planted $rec: the victim's file is as it was" cmp -s "$top/bashrc" "$vhome/.bashrc"
+  check "QUILM_RECORD at a planted $rec: a line says why" grep -q "cannot write the recording" "$top/err-$victim"
+done
+extra=
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

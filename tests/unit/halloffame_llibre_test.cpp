@@ -3,23 +3,28 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halloffame/llibre.h"
 #include "platform/core/machine.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/files.h"
 #include "support/support.h"
 
 namespace {
@@ -229,7 +234,13 @@ TEST(HallOfFameTable, ReadsFilesAsWritten) {
     const auto rows = table_rows();
     for (std::size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(rows[i], c.rows[i]) << "row " << i;
     EXPECT_EQ(read_file("LETRAS"), c.written);
-    EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
+    // A file that holds more than the ten records is no table: kept whole beside the new one.
+    if (std::string_view(c.what) == "longer than 270 bytes") {
+      EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock", "LETRAS.old"}));
+      EXPECT_EQ(read_file("LETRAS.old"), c.file);
+    } else {
+      EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
+    }
   }
 }
 
@@ -405,11 +416,11 @@ TEST(HallOfFameFile, WritesTheNewTableOverTheOld) {
   InDir d;
   testing_support::fresh_machine("wait 300\ntype Nova\nkey 13\n");
   write_file("LETRAS", old_table_bytes());
-  fs::permissions("LETRAS", fs::perms::owner_read | fs::perms::group_read);  // replaced all the same
+  const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions("LETRAS", mode);
   actualitzar_llibre("LETRAS", 5, 0, 0);
   EXPECT_EQ(read_file("LETRAS"), record("Nova", 500) + old_table_bytes().substr(0, 9 * 27));
-  EXPECT_EQ(fs::status("LETRAS").permissions(), fs::perms::owner_read | fs::perms::group_read)
-      << "the old file's permissions";
+  EXPECT_EQ(fs::status("LETRAS").permissions(), mode) << "the old file's permissions";
   EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"}));
 }
 
@@ -548,34 +559,65 @@ TEST(HallOfFameFile, TheTableIsReadAfreshBeforeItIsWritten) {
   }
 }
 
-// Takes the lock the way another copy of the game would: a record lock on LETRAS.lock.
+// Takes the lock the way another copy of the game would (a record lock on LETRAS.lock), or a
+// script would (flock(1) on it).
 struct OtherPlayer {
   int fd = open("LETRAS.lock", O_RDWR | O_CREAT, 0644);
-  OtherPlayer() {
+  explicit OtherPlayer(bool script) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
-    EXPECT_EQ(fcntl(fd, F_OFD_SETLK, &fl), 0);
+    EXPECT_EQ(script ? flock(fd, LOCK_EX | LOCK_NB) : fcntl(fd, F_OFD_SETLK, &fl), 0);
   }
   ~OtherPlayer() { close(fd); }
 };
 
-TEST(HallOfFameFile, ALockNotHadInTimeIsFatal) {
+// A lock held by another copy or by a script: the wait gives up (shortened here from a minute),
+// the table is untouched, the finished record is kept beside it and merged by the next game.
+TEST(HallOfFameFile, ALockNotHadInTimeKeepsTheRecord) {
+  for (const bool script : {false, true}) {
+    SCOPED_TRACE(script ? "flock" : "record lock");
+    InDir d;
+    write_file("LETRAS", old_table_bytes());
+    testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\nwait 300\nkey 13\n");
+    file_lock_wait_ms = 1500;
+    {
+      OtherPlayer other(script);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); }), 1);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_THAT(err, testing::HasSubstr("LETRAS.lock is held by another program"));
+      EXPECT_THAT(err, testing::HasSubstr("kept in LETRAS.pending"));
+      EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
+      EXPECT_EQ(read_file("LETRAS.pending").substr(0, 27), record("Ana", 500));
+    }
+    file_lock_wait_ms = kFileLockWaitMs;
+    // Given back on the way out: the next game gets it, and the kept record goes in with its own.
+    testing_support::fresh_machine("wait 300\ntype Pep\nkey 13\n");
+    actualitzar_llibre("LETRAS", 4, 0, 0);
+    EXPECT_EQ(read_file("LETRAS").substr(0, 54), record("Ana", 500) + record("Pep", 400));
+    EXPECT_EQ(folder(), (Names{"LETRAS", "LETRAS.lock"})) << "the kept record is gone once merged";
+  }
+}
+
+// A lock held longer than a few seconds (a busy disk, many copies) is waited for, with one line
+// saying so, and the record goes in once it is given back.
+TEST(HallOfFameFile, ALockHeldAWhileIsWaitedFor) {
   InDir d;
   write_file("LETRAS", old_table_bytes());
-  testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\nwait 300\nkey 13\n");
-  {
-    OtherPlayer other;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ends_fatally([] { actualitzar_llibre("LETRAS", 5, 0, 0); }), 1);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(),
-                testing::HasSubstr("LETRAS.lock is held by another program"));
-    EXPECT_EQ(read_file("LETRAS"), old_table_bytes());
-  }
-  // Given back on the way out: the next game gets it.
   testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
+  auto other = std::make_unique<OtherPlayer>(false);
+  std::thread gives_back([&other] {
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    other.reset();
+  });
+  testing::internal::CaptureStderr();
   actualitzar_llibre("LETRAS", 5, 0, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  gives_back.join();
   EXPECT_EQ(read_file("LETRAS").substr(0, 27), record("Ana", 500));
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_THAT(err, testing::HasSubstr("waiting for LETRAS.lock"));
 }
 
 TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {

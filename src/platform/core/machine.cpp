@@ -2,7 +2,10 @@
 // program's run.
 #include "platform/core/machine.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 
 #include "platform/core/core.h"
 #include "platform/dos/cp850.h"
+#include "platform/dos/folder.h"
 #include "platform/dos/graphics.h"
 
 namespace machine {
@@ -315,7 +319,11 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end
   try {
     install(make_host());
     if (const char* path = std::getenv("QUILM_RECORD"); path && *path) {
-      g_record = std::fopen(path, "w");
+      // Made anew by the scratch writer, never through another account's link (folder.h).
+      const int fd = folder::make_anew(path);
+      g_record = fd >= 0 ? fdopen(fd, "w") : nullptr;
+      const int why = errno;
+      if (fd >= 0 && !g_record) close(fd);
       if (g_record) {
         std::fprintf(g_record, "# Quilm session; replay with QUILM_EPOCH=%lld to draw the same answers\n",
                      static_cast<long long>(g_core.epoch));
@@ -325,7 +333,8 @@ int run(int argc, char** argv, Entry entry, HostFactory make_host, bool (*at_end
           std::fflush(g_record);
         });
       } else {
-        std::fprintf(stderr, "quilm: cannot write the recording %s\n", cp850::printable(path).c_str());
+        std::fprintf(stderr, "quilm: cannot write the recording %s: %s\n", cp850::printable(path).c_str(),
+                     folder::cause(why).c_str());
       }
     }
     entry(argc, argv);

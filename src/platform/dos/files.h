@@ -25,35 +25,48 @@ enum class FileOpen {
             // a link that loops, an I/O error
 };
 
-// Opens `name` for reading in binary. An ordinary file only, looked at before it is opened, so
-// that a FIFO or a device is never opened and nothing waits. On `ok`, *f is the open file (close
-// it with std::fclose; a read that fails later shows in std::ferror); otherwise *f is nullptr.
+// Opens `name` for reading in binary: an ordinary file only, opened without waiting (a FIFO or a
+// device is refused), found through trusted links only and, in a folder that others may write
+// (`quilm --here` in a shared folder), of one name only (the rules in platform/dos/folder.h). On
+// `ok`, *f is the open file (close it with std::fclose; a read that fails later shows in
+// std::ferror); otherwise *f is nullptr.
 FileOpen file_open_read(const char* name, std::FILE** f);
 
-// The names of the current directory that `wanted` takes and that are ordinary files (links
-// followed, as file_open_read does), in the directory's own order, at most `most` of them.
+// The names of the current directory that `wanted` takes and that file_open_read would open, in the
+// directory's own order, at most `most` of them.
 std::vector<std::string> file_list(bool (*wanted)(std::string_view name), std::size_t most);
 
-// Opens the hall of fame `name` for reading, as file_open_read does, found through this
-// account's own links alone (above); a link that another account made is `failed`. In a folder
-// that others may write, a file that has another name too (a hard link) is `failed` as well.
+// Opens the hall of fame `name` for reading, as file_open_read does (the same rules for links and
+// second names: platform/dos/folder.h). A link not followed is `failed`.
 FileOpen file_open_table(const char* name, std::FILE** f);
 
-// Makes `bytes` the whole content of the hall of fame `name`, all or nothing. Its folders and
-// this account's own links are followed (above): the file at their end is the one replaced, and
-// the links stay. The new content is written to a scratch file that this call creates itself
-// beside that file (exclusive create, a name of its own, never through a link), with the old
-// file's permissions and group (the process's defaults for a new file; in a folder that others
-// may write, with group read and write whatever the umask), flushed to the disk, renamed over
-// the file, and then the folder is flushed too. True when all of that worked. False otherwise;
-// the file is then as it was, and the scratch file is gone.
+// Makes `bytes` the whole content of the file `name` (the hall of fame, or the record kept for
+// it), all or nothing. Its folders and this account's trusted links are followed: the file at
+// their end is the one replaced, and the links stay. The new content is written by the one
+// scratch-and-rename writer (folder.h) beside that file, with the old file's permissions and
+// group (the process's defaults for a new file; in a folder that others may write, with group
+// read and write whatever the umask), flushed to the disk, renamed over the file, and the folder
+// flushed too. A file whose every write bit is off (made read-only, 444) is not written. True
+// when all of that worked. False otherwise, with one line on standard error naming the cause
+// ("no space left on the disk", "read-only"); the file is then as it was.
 bool file_replace(const char* name, const char* bytes, std::size_t n);
 
-// Takes the exclusive lock of the hall of fame `name` (found as above), waiting for it at most
-// kFileLockWaitMs. Natively it is a POSIX record lock on the lock file `name.lock` beside it
-// (made when missing, never through a link, writable by the group in a shared folder), which
-// holds between processes, between the users of one machine and over NFS; in the browser, a
-// Web Lock of the page's origin, after which `name` is read afresh from the browser's storage.
+// Renames the file `name` (found as above) to a free name beside it (name.old, name.old1 ...),
+// so that what is not a table is kept when a table is written in its place; a line on standard
+// error says where it went. False when it could not be moved.
+bool file_move_aside(const char* name);
+
+// Removes the file `name` (found as above; a link of the player's stays, its file goes).
+void file_remove(const char* name);
+
+// Takes the exclusive lock of the hall of fame `name` (found as above), waiting for it in turn
+// for at most file_lock_wait_ms, with one line on standard error once the wait passes a few
+// seconds. Natively it is a blocking open file description's record lock on the lock file
+// `name.lock` beside it (made when missing, never through a link, writable by the group in a
+// shared folder), which holds between processes, between the users of one machine and over
+// NFS, and a flock of the same file, so that the locks of scripts (flock(1)) count too. The
+// scratch files of `name` that killed copies left are removed once it is held. In the browser,
+// a Web Lock of the page's origin, after which `name` is read afresh from the browser's storage.
 // False when the lock cannot be had in time or the lock file cannot be opened; nothing is then
 // held, and a line on standard error says why (held by another program, no locks on this file
 // system). One lock at a time.
@@ -63,4 +76,6 @@ bool file_lock(const char* name);
 // whoever takes the lock next reads them.
 void file_unlock();
 
-inline constexpr int kFileLockWaitMs = 5000;
+// As long as a busy classroom's disk may keep the lock's holders (300 copies finishing at once).
+inline constexpr int kFileLockWaitMs = 60000;
+inline int file_lock_wait_ms = kFileLockWaitMs;  // tests shorten it

@@ -18,13 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/core.h"
 #include "platform/dos/cp850.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/folder.h"
 #include "platform/dos/graphics.h"
 #include "platform/hosts/headless/speech_queue.h"
 
@@ -163,12 +163,17 @@ constexpr std::int64_t kGraceUs = 50'000;
 // --- The files a replay writes: plain files only, each complete or not at all ---
 
 // Why `path` may not be written, "" when it may: what stands there already must be a plain
-// file. A link, a pipe, a device or a folder is never opened, so never written through and
-// never waited on.
-std::string not_plain(const std::string& path) {
+// file (of one name, in a folder that others may write). A link, a pipe, a device or a folder is
+// never opened, so never written through and never waited on. The folders on the way are
+// walked by folder.h's rules; `place`, when given, is where the file goes.
+std::string not_plain(const std::string& path, folder::Place* place = nullptr) {
+  folder::Place own;
+  if (place == nullptr) place = &own;
+  if (!folder::locate(path.c_str(), false, *place)) return folder::cause(errno);
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
-  if (S_ISREG(st.st_mode)) return "";
+  if (fstatat(place->dir.get(), place->leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? "" : std::strerror(errno);
+  if (S_ISREG(st.st_mode)) return place->shared && st.st_nlink != 1 ? folder::cause(EMLINK) : "";
   if (S_ISLNK(st.st_mode)) return "it is a link";
   if (S_ISDIR(st.st_mode)) return "it is a folder";
   if (S_ISFIFO(st.st_mode)) return "it is a pipe";
@@ -207,10 +212,10 @@ void let_go_scratch(int slot) {
   if (slot >= 0) g_scratch_used[slot] = 0;
 }
 
-// A file written whole beside its place and then put there: a scratch file of its own (a new
-// name, created exclusively, never through a link), renamed over the target once complete and
-// removed on any failure. So a reader never sees half a file and nothing is written through
-// what someone else put in the target's place.
+// A file written whole beside its place and then put there, by the one scratch writer
+// (folder.h): a new name, created exclusively, never through a link, renamed over the target
+// once complete and removed on any failure. So a reader never sees half a file and nothing is
+// written through what someone else put in the target's place.
 class OwnFile {
  public:
   OwnFile() = default;
@@ -222,29 +227,20 @@ class OwnFile {
   bool start(const std::string& path) {
     discard();
     path_ = path;
-    why_ = not_plain(path);
+    why_ = not_plain(path, &place_);
     if (!why_.empty()) return false;
-    // The exclusive create is what makes it safe; the random name only keeps writers apart.
-    static std::mt19937 names(
-        static_cast<unsigned>(getpid()) ^
-        static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (int tries = 0; tries < 100; ++tries) {
-      char tag[16];
-      std::snprintf(tag, sizeof tag, ".%08x", static_cast<unsigned>(names()));
-      scratch_ = path + tag + ".part";
-      const int fd = open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0 && errno == EEXIST) continue;
-      if (fd < 0) break;
-      slot_ = hold_scratch(scratch_);
-      f_ = fdopen(fd, "wb");
-      if (f_) return true;
-      close(fd);
-      unlink(scratch_.c_str());
-      let_go_scratch(slot_);
-      slot_ = -1;
-      break;
+    if (!scratch_.start(place_, place_.leaf, {"", ".", ".part"})) {
+      why_ = std::strerror(scratch_.error());
+      return false;
     }
+    const std::size_t slash = path.rfind('/');
+    slot_ = hold_scratch((slash == std::string::npos ? "" : path.substr(0, slash + 1)) + scratch_.name());
+    const int fd = fcntl(scratch_.fd(), F_DUPFD_CLOEXEC, 0);
+    f_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (f_) return true;
     why_ = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    drop();
     return false;
   }
 
@@ -262,16 +258,14 @@ class OwnFile {
     if (!written || !closed) {
       why_ = errno != 0 ? std::strerror(errno) : "a write failed";
     } else if (why_ = not_plain(path_); why_.empty()) {
-      if (std::rename(scratch_.c_str(), path_.c_str()) == 0) {
+      if (scratch_.finish(false)) {
         let_go_scratch(slot_);
         slot_ = -1;
         return true;
       }
-      why_ = std::strerror(errno);
+      why_ = std::strerror(scratch_.error());
     }
-    unlink(scratch_.c_str());
-    let_go_scratch(slot_);
-    slot_ = -1;
+    drop();
     return false;
   }
 
@@ -280,13 +274,18 @@ class OwnFile {
     if (!f_) return;
     std::fclose(f_);
     f_ = nullptr;
-    unlink(scratch_.c_str());
-    let_go_scratch(slot_);
-    slot_ = -1;
+    drop();
   }
 
  private:
-  std::string path_, scratch_, why_;
+  void drop() {
+    scratch_.discard();
+    let_go_scratch(slot_);
+    slot_ = -1;
+  }
+  std::string path_, why_;
+  folder::Place place_;
+  folder::Scratch scratch_;
   std::FILE* f_ = nullptr;
   int slot_ = -1;
 };
@@ -483,15 +482,16 @@ class Headless final : public Host {
   std::unique_ptr<SpeechLog> speech_;
 };
 
-// Reads the script, refusing what is not a plain file or is too long to be one.
+// Reads the script, refusing what is not a plain file or is too long to be one (opened by
+// folder.h's rules: in a folder that others may write, never through their links).
 std::string read_script(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) throw ScriptError(std::string("cannot read the script ") + path + ": " + std::strerror(errno));
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  folder::Fd opened;
+  const folder::Open o = folder::open_path(path, opened);
+  if (o != folder::Open::ok && errno == EINVAL)
     throw ScriptError(std::string("the script ") + path + " is not a file");
-  }
+  if (o != folder::Open::ok)
+    throw ScriptError(std::string("cannot read the script ") + path + ": " + folder::cause(errno));
+  const int fd = opened.release();
   std::string text;
   char buf[65536];
   for (;;) {
