@@ -136,7 +136,8 @@ TEST(EntriesBound, EveryReaderKeepsTheFirstTenThousand) {
       return std::string("0");
     };
     std::vector<tema::Troballa> informe;
-    const auto de_llista = tema::llegir_llista(llista, informe);
+    std::string descripcio;
+    const auto de_llista = tema::llegir_llista(llista, descripcio, informe);
     EXPECT_EQ(de_llista.size(), kept);
     EXPECT_EQ(said(informe), de_mes) << "word list";
     EXPECT_EQ(de_llista.back().resposta, "P" + std::to_string(kept - 1));
