@@ -24,7 +24,7 @@
   var TEXTS = {
     CAT: { language: "Llengua", full: "Pantalla completa", settings: "Opcions",
            keyboard: "Jugar amb el teclat", "show-tried": "Marcar les lletres provades", mute: "Sense so",
-           speak: "Joc parlat", reader: "Només per al lector de pantalla (sense la veu de la pàgina)",
+           speak: "Joc parlat", accents: "Noms amb accents (Núria, Àngel)", reader: "Només per al lector de pantalla (sense la veu de la pàgina)",
            keys: "Amb el teclat, al títol ← i → trien el tema i F1 obre l’ajuda. Alt+S treu i torna el so.",
            restart: "En canviar una opció, el joc torna a començar.",
            drop: "Per afegir-hi un tema, deixeu anar a la pàgina un .TVK, un vocabulari .kvtml o una llista .txt.",
@@ -32,7 +32,7 @@
            ended: "El programa ha acabat.", again: "Tornar a jugar" },
     CAS: { language: "Idioma", full: "Pantalla completa", settings: "Opciones",
            keyboard: "Jugar con el teclado", "show-tried": "Marcar las letras probadas", mute: "Sin sonido",
-           speak: "Juego hablado", reader: "Solo para el lector de pantalla (sin la voz de la página)",
+           speak: "Juego hablado", accents: "Nombres con acentos (Núria, Ángel)", reader: "Solo para el lector de pantalla (sin la voz de la página)",
            keys: "Con el teclado, en el título ← y → eligen el tema y F1 abre la ayuda. Alt+S quita y vuelve a " +
                  "poner el sonido.",
            restart: "Al cambiar una opción, el juego vuelve a empezar.",
@@ -89,7 +89,7 @@
   // --- The comforts, each off until the player turns it on here: kept in the browser and given
   // to the program as its command-line options; a change starts the game again, the panel
   // closed. The page's own: spoken play for a screen reader alone, taken at once ---
-  var COMFORTS = ["keyboard", "show-tried", "mute", "speak"];
+  var COMFORTS = ["keyboard", "show-tried", "mute", "speak", "accents"];
   var options = [];
   var panel = document.getElementById("settings");
   COMFORTS.forEach(function (name) {

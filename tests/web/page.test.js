@@ -7,7 +7,7 @@
 // at the play-again question and a tap on the closing screen bring the title screen back, the
 // letter keys and the page's buttons are a finger wide, the options panel fits the screen and
 // closes after a change. On a desktop, spoken play for a screen reader alone: the live region
-// gets every text and the browser's voice is never called.
+// gets every text and the browser's voice is never called. An accented name kept with the comfort.
 // Usage: node tests/web/page.test.js <site folder>   (the folder scripts/web.sh builds)
 "use strict";
 const assert = require("node:assert/strict");
@@ -361,6 +361,28 @@ async function readerAlone(browser, url, errors, shots) {
   }
 }
 
+// The accented names comfort, turned on in the panel: "Núria" typed at the name entry is kept in
+// the table in code page 850 (ú is 0xA3), as the program keeps it on the desktop.
+async function accentedName(browser, url, errors, shots) {
+  const context = await browser.newContext(CASTILIAN);
+  await context.addInitScript(() => localStorage.setItem("quilm-accents", "yes"));
+  try {
+    const page = await openPage(context, url, errors);
+    assert.match(await page.evaluate(() => Module.arguments.join(" ")), /--accents/, "the comfort given to the program");
+    await drop(page, [["A0PROVA.TVK", THEME]]);
+    await titleScreen(page);
+    await winOneGame(page, shots);
+    await typeKeys(await context.newCDPSession(page), "Núria");
+    await until("the name typed", async () => count(await region(page, 120, 90, 200, 25), RED) >= 100);
+    await page.waitForTimeout(300);
+    await page.keyboard.press("Enter");
+    await questionShown(page);
+    assert.ok(holds(await lettersFile(page), [0x4e, 0xa3, 0x72, 0x69, 0x61]), "Núria kept in code page 850");
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const { server, url } = await serve();
   const args = process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [];
@@ -381,6 +403,8 @@ async function main() {
     }
     step("spoken play for a screen reader alone");
     await readerAlone(browser, url, errors, shots);
+    step("an accented name");
+    await accentedName(browser, url, errors, shots);
     assert.deepEqual(errors, [], "no errors on the page");
     step("ok");
   } finally {
@@ -389,7 +413,7 @@ async function main() {
   }
 }
 
-module.exports = { closedAtOnce, storageCleared, twoBuilds, reportNames, phone, readerAlone };
+module.exports = { closedAtOnce, storageCleared, twoBuilds, reportNames, phone, readerAlone, accentedName };
 
 if (require.main === module) {
   main().catch((e) => {
