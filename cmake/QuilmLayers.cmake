@@ -6,7 +6,7 @@
 set(QUILM_SRC ${CMAKE_SOURCE_DIR}/src)
 set(QUILM_GAME_FOLDERS game toolkit palette halloffame sound)
 # What the game may include of the machine.
-set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h speech.h)
+set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h speech.h partida.h)
 
 # The machine: the DOS services (platform/dos) on the core (platform/core), and three hosts
 # (platform/hosts/*), each of which sees the machine and itself only.

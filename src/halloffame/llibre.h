@@ -24,3 +24,9 @@ void obrir_papir();
 // The play-again question: 1 play again, 0 stop. With `per_teclat` (the keyboard comfort) it is
 // answered by keys as well: S (Sí) and Enter play again, N and Escape stop.
 int seguir_jugant(bool per_teclat = false);
+
+// The table's rule as plain functions, for a table kept elsewhere than in LETRAS (quilm-class):
+// a score text's value, the row where a score enters (-1: it does not), and the placing there.
+int valor_de_punts(const char* punts);
+int fila_de_punts(const arx* taula, int punts);
+void posar_a_la_fila(arx* taula, int fila, const arx& r);

@@ -1,6 +1,7 @@
 // The name entry of a new hall-of-fame row: a keyboard field with a blinking cursor.
 #include <cstring>
 
+#include "game/informe.h"
 #include "game/veu.h"
 #include "halloffame/llibre.h"
 #include "platform/dos/graphics.h"
@@ -120,5 +121,6 @@ void entrar_nou_nom(int posicio) {
   std::memset(c.nomm + llarg, ' ', kMaxim - llarg);
   c.nomm[kMaxim] = 0;
   std::memcpy(arxiu[posicio].nom, c.nomm, sizeof arxiu[posicio].nom);
+  std::memcpy(nom_entrat, c.nomm, sizeof nom_entrat);
   mostrar_ratoli();
 }
