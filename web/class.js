@@ -75,7 +75,7 @@
   function flush() {
     if (sending) return sending;
     var games = outbox();
-    if (!games.length) { show(); return Promise.resolve(); }
+    if (!games.length) { show(); return refreshTable(); }
     sending = games.reduce(function (chain, g) {
       return chain.then(function (reached) {
         if (!reached) return false;
@@ -132,13 +132,24 @@
       '<input class="class-name" maxlength="24" autocomplete="off"></label> <span class="class-waiting" role="status"></span>' +
       '<details class="class-table"><summary></summary><ol></ol></details>';
     bar.querySelector(".class-kept").textContent = TEXTS.kept;
+    bar.querySelector(".class-kept").style.margin = "0";
     bar.querySelector(".class-name-label").textContent = TEXTS.name;
     bar.querySelector(".class-table summary").textContent = TEXTS.table;
     var name = bar.querySelector(".class-name");
     name.value = stored(NAME) || "";
-    name.addEventListener("input", function () { store(NAME, name.value); });
+    // Only what the game's name entry takes: codes 32 to 122, ñ and Ñ.
+    name.addEventListener("input", function () {
+      var clean = name.value.replace(/[^\x20-\x7a\u00f1\u00d1]/g, "");
+      if (clean !== name.value) name.value = clean;
+      store(NAME, clean);
+    });
+    bar.style.cssText = "flex:none;display:flex;flex-wrap:wrap;gap:.4em 1.2em;align-items:center;padding:2px 10px;" +
+                        "background:#122;color:#ddd";
     var header = document.getElementById("bar");
     header.parentNode.insertBefore(bar, header.nextSibling);
+    // The class's themes come from the teacher: none is added on the device.
+    ["add-themes", "note"].forEach(function (id) { var el = document.getElementById(id); if (el) el.hidden = true; });
+    window.dispatchEvent(new Event("resize"));
   }
 
   // --- The hooks: the program's folder from the class, its table read afresh from the class

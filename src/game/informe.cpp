@@ -39,7 +39,7 @@ void informar_partida() {
   p.provades = provades;
   p.catala = llengua == kCatala;
   p.guanyada = angle + angle1 < 360;
-  p.pista = ajuda == 0;
+  p.pista = ajut == 2;  // the clue asked for (the end of a game shows it in any case)
   p.punts = 100 * puntc + 10 * puntd + puntu;
   const std::int32_t ara = dos_time();
   p.segons = ara > inici ? static_cast<int>(ara - inici) : 0;

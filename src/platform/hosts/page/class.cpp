@@ -12,7 +12,10 @@ EM_JS(void, quilm_game_finished, (const char* json), {
 // clang-format on
 
 namespace machine {
+namespace {
+void to_page(const char* json) { quilm_game_finished(json); }
+}  // namespace
 
-void receive_finished_games() { dos_game_receiver = quilm_game_finished; }
+void receive_finished_games() { dos_game_receiver = to_page; }
 
 }  // namespace machine
