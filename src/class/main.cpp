@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <qrencode.h>
 #include <sodium.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -73,6 +74,21 @@ void print_qr(const std::string& url) {
     std::cout << line << "\n";
   }
   QRcode_free(qr);
+}
+
+// Debian's cpp-httplib is built with a listen backlog of 5: a class's devices connecting at once
+// would see their connections dropped and retried seconds later. Listening again on the server's
+// socket (found by its port) gives it a longer queue.
+void widen_backlog(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    sockaddr_in addr{};
+    socklen_t alen = sizeof addr;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0 || addr.sin_family != AF_INET) continue;
+    if (ntohs(addr.sin_port) == port) listen(fd, 512);
+  }
 }
 
 int set_password_command(const std::string& data) {
@@ -165,6 +181,7 @@ int main(int argc, char** argv) {
   const int bound =
       port == 0 ? server->bind_to_any_port(host) : (server->bind_to_port(host, port) ? port : -1);
   if (bound <= 0) return std::cerr << "quilm-class: cannot listen on port " << port << "\n", 1;
+  widen_backlog(bound);
   const std::string address = lan ? lan_address() : "127.0.0.1";
   const std::string url =
       "http://" + (address.empty() ? std::string("127.0.0.1") : address) + ":" + std::to_string(bound) + "/";

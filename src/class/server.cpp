@@ -178,8 +178,10 @@ std::unique_ptr<httplib::Server> make_server(const Config& c) {
   s->set_payload_max_length(kBodyMax);
   s->set_read_timeout(10, 0);
   s->set_write_timeout(10, 0);
-  // Enough threads that a classroom's devices sending at once wait on the database, not on a queue.
-  s->new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // Enough threads that a classroom's devices sending at once wait on the database, not on a
+  // queue; a connection left open holds one of them, so an idle one is closed soon.
+  s->new_task_queue = [] { return new httplib::ThreadPool(64); };
+  s->set_keep_alive_timeout(1);
   s->set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
   s->Get(kClassPath, [](const httplib::Request&, httplib::Response& res) {
