@@ -184,6 +184,20 @@ std::unique_ptr<httplib::Server> make_server(const Config& c) {
   s->set_keep_alive_timeout(1);
   s->set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
 
+  // Bodies are bounded by their length before they are read: a compressed body (which the library
+  // would inflate without bound) and one of no stated length are refused.
+  s->set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    const std::string encoding = req.get_header_value("Content-Encoding");
+    const bool compressed = !encoding.empty() && encoding != "identity";
+    if (!compressed && !req.has_header("Transfer-Encoding"))
+      return httplib::Server::HandlerResponse::Unhandled;
+    res.status = compressed ? 415 : 411;
+    res.set_header("Connection", "close");
+    res.set_content(compressed ? "{\"error\":\"a compressed body is not taken\"}"
+                               : "{\"error\":\"a body needs its length\"}",
+                    "application/json");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   s->Get(kClassPath, [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     send(res, class_info());

@@ -1,5 +1,5 @@
 // Hostile input to quilm-class, each refused with a clear answer, nothing stored, the server up:
-// an oversized name, a forged score, a cross-site form post, a 100 MB upload, a billion-laughs
+// an oversized name, a forged score, a compressed or unbounded body, a cross-site form post, a 100 MB upload, a billion-laughs
 // KVTML; markup in a name and in a theme's title reaches the teacher's page as text alone; a wrong
 // password a thousand times is slowed, and then the right one too until its delay is over.
 // Usage: node hostile.test.js QUILM_CLASS_BIN DATA_DIR
@@ -56,6 +56,13 @@ async function main() {
       assert.equal(r.status, status, JSON.stringify(g).slice(0, 80));
       assert.match(await r.text(), says);
     }
+    // A compressed body would be inflated past every bound; one without a length has none.
+    const gz = await fetch(url + "api/games", { method: "POST", headers: { "Content-Encoding": "gzip" },
+                                                body: require("node:zlib").gzipSync(Buffer.alloc(64 << 20)) });
+    assert.equal(gz.status, 415);
+    const chunked = await fetch(url + "api/games", { method: "POST", duplex: "half",
+      body: new ReadableStream({ start(c) { c.enqueue(new TextEncoder().encode(JSON.stringify(game({})))); c.close(); } }) });
+    assert.equal(chunked.status, 411);
     assert.equal(await table(), empty, "nothing stored");
 
     step("markup in a name: stored as the name entry takes it, shown as text");

@@ -81,6 +81,11 @@ check "the Castilian entry starts quilm" grep -qx 'Exec=quilm' /usr/share/applic
 check "the shared folder is root:games 2775" [ "$(stat -c '%U:%G %a' /var/games/quilm)" = "root:games 2775" ]
 check "its owner and mode are the package's override" sh -c 'dpkg-statoverride --list /var/games/quilm >/dev/null'
 check "quilm --help names the player's folder" sh -c 'HOME=/nowhere /usr/games/quilm --help | grep -q /nowhere/.local/share/quilm/ca'
+# quilm-class, the class's server, with its man page: it sets a password in a folder of its own.
+check "/usr/games/quilm-class is installed" [ -x /usr/games/quilm-class ]
+check "quilm-class has its man page" [ -e /usr/share/man/man1/quilm-class.1.gz ]
+check "quilm-class sets a password as an argon2id hash" sh -c \
+  'echo "a password" | /usr/games/quilm-class --data "$1" password 2>/dev/null && grep -q "^\$argon2id\$" "$1/password"' sh "$work/class"
 
 cp "$src/tests/fixtures/halloffame/one_game.txt" "$work/game.txt"
 # A replay runs where it is started: its themes and LETRAS are those of that folder.
