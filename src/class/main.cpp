@@ -86,7 +86,8 @@ void widen_backlog(int port) {
     sockaddr_in addr{};
     socklen_t alen = sizeof addr;
     if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0 || addr.sin_family != AF_INET) continue;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0 || addr.sin_family != AF_INET)
+      continue;
     if (ntohs(addr.sin_port) == port) listen(fd, 512);
   }
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 
 #include "class/api.h"
 #include "class/teacher.h"
@@ -96,6 +97,21 @@ bool basic_auth(const Config& c, const httplib::Request& req) {
 void show_teacher(const Config& c, const std::string& csrf, httplib::Response& res,
                   const std::string& notice) {
   html(res, 200, teacher_page(csrf, list_themes(c.data), c.store->table(), c.store->games(), notice));
+}
+
+// The themes' answers, read again only when a theme changed: a posted game costs a look at the
+// folders, not a reading of every theme.
+std::vector<ThemeAnswers> answers(const std::string& dir) {
+  static std::mutex mutex;
+  static std::string signature;
+  static std::vector<ThemeAnswers> cached;
+  const std::string now = dir + "\n" + themes_signature(dir);
+  std::lock_guard<std::mutex> hold(mutex);
+  if (now != signature || cached.empty()) {
+    cached = theme_answers(dir);
+    signature = now;
+  }
+  return cached;
 }
 
 void add_teacher_routes(httplib::Server& s, const Config& c) {
@@ -218,7 +234,7 @@ std::unique_ptr<httplib::Server> make_server(const Config& c) {
     if (req.body.size() > kGameBodyMax)
       return send(res, Reply{413, "application/json", R"({"error":"a game is at most 4096 bytes"})"});
     try {
-      send(res, post_game(*c.store, theme_answers(c.data), req.body, now_us()));
+      send(res, post_game(*c.store, answers(c.data), req.body, now_us()));
     } catch (const std::exception& e) {
       send(res, Reply{503, "application/json", R"({"error":"the database is not answering"})"});
     }

@@ -89,6 +89,19 @@ std::vector<ThemeAnswers> theme_answers(const std::string& dir) {
   return out;
 }
 
+std::string themes_signature(const std::string& dir) {
+  std::string sig;
+  for (const char* lang : {"ca", "es"})
+    for (const std::string& file : theme_files(folder(dir, lang))) {
+      std::error_code ec;
+      const fs::path p = folder(dir, lang) + "/" + file;
+      const auto size = fs::file_size(p, ec);
+      const auto time = fs::last_write_time(p, ec).time_since_epoch().count();
+      sig += std::string(lang) + "/" + file + ":" + std::to_string(size) + ":" + std::to_string(time) + "\n";
+    }
+  return sig;
+}
+
 bool read_theme(const std::string& dir, const std::string& lang, const std::string& file,
                 std::string& bytes) {
   if (lang != "ca" && lang != "es") return false;

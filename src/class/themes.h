@@ -21,6 +21,8 @@ struct ThemeFile {
 std::vector<ThemeFile> list_themes(const std::string& dir);
 // The answers of each theme as the game reads them, for the checks of posted games.
 std::vector<ThemeAnswers> theme_answers(const std::string& dir);
+// What changes when a theme of the folders changes: their names, sizes and times.
+std::string themes_signature(const std::string& dir);
 // The bytes of one theme; false when `file` is no theme of that language's folder.
 bool read_theme(const std::string& dir, const std::string& lang, const std::string& file, std::string& bytes);
 

@@ -9,9 +9,11 @@ void (*dos_game_receiver)(const char* json) = nullptr;
 
 namespace {
 
-std::string text(const char* cp) {
+// A JSON string of a code page 850 text; `host_name`: a file name as the host gave it, kept when
+// it is UTF-8 already.
+std::string text(const char* cp, bool host_name = false) {
   std::string out = "\"";
-  for (char c : cp850::to_utf8(cp)) {
+  for (char c : host_name&& cp850::valid_utf8(cp) ? std::string(cp) : cp850::to_utf8(cp)) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -34,7 +36,7 @@ void dos_game_finished(const PartidaAcabada& p) {
   if (dos_game_receiver == nullptr) return;
   const std::string json =
       "{\"name\":" + text(p.nom) + ",\"lang\":\"" + (p.catala ? "ca" : "es") +
-      "\",\"theme\":" + text(p.tema) + ",\"answer\":" + text(p.resposta) +
+      "\",\"theme\":" + text(p.tema, true) + ",\"answer\":" + text(p.resposta) +
       ",\"won\":" + (p.guanyada ? "true" : "false") + ",\"score\":" + std::to_string(p.punts) +
       ",\"seconds\":" + std::to_string(p.segons) + ",\"clue\":" + (p.pista ? "true" : "false") +
       ",\"tried\":" + text(p.provades) + "}";

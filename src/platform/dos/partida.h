@@ -4,7 +4,7 @@
 
 struct PartidaAcabada {
   const char* nom;       // the name typed for the table, or "" when none was asked; code page 850
-  const char* tema;      // the theme's file name
+  const char* tema;      // the theme's file name as the host lists it
   const char* resposta;  // the answer as the game shows it, code page 850
   const char* provades;  // the letters clicked, in order, code page 850
   bool catala, guanyada, pista;
