@@ -85,7 +85,7 @@ check "quilm --help names the player's folder" sh -c 'HOME=/nowhere /usr/games/q
 check "/usr/games/quilm-class is installed" [ -x /usr/games/quilm-class ]
 check "quilm-class has its man page" [ -e /usr/share/man/man1/quilm-class.1.gz ]
 check "quilm-class sets a password as an argon2id hash" sh -c \
-  'echo "a password" | /usr/games/quilm-class --data "$1" password 2>/dev/null && grep -q "^\$argon2id\$" "$1/password"' sh "$work/class"
+  'echo "a password" | /usr/games/quilm-class --data "$1" password 2>/dev/null && grep -qF "\$argon2id\$" "$1/password"' sh "$work/class"
 
 cp "$src/tests/fixtures/halloffame/one_game.txt" "$work/game.txt"
 # A replay runs where it is started: its themes and LETRAS are those of that folder.
