@@ -6,7 +6,8 @@
 // Usage: node class_e2e.test.js QUILM_CLASS_BIN SITE DATA_A DATA_B [postgresql://...]
 "use strict";
 const assert = require("node:assert/strict");
-const { execFileSync, spawn } = require("node:child_process");
+const { execFileSync } = require("node:child_process");
+const { start: startServer } = require("./server.js");
 const path = require("node:path");
 const { chromium } = require(path.join(__dirname, "../web/node_modules/playwright-core"));
 
@@ -20,14 +21,7 @@ function step(text) { console.log(`class: ${text}`); }
 
 function start(data, port = 0) {
   const args = ["--data", data, "--port", String(port), "--site", site].concat(db ? ["--db", db] : []);
-  const proc = spawn(bin, args, { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    proc.stdout.on("data", (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(d.toString());
-      if (m) resolve({ proc, url: m[0], port: Number(m[1]) });
-    });
-    proc.on("exit", (code) => reject(new Error(`quilm-class ended (${code})`)));
-  });
+  return startServer(bin, args);
 }
 function kill(server) {
   return new Promise((resolve) => { server.proc.on("exit", resolve); server.proc.kill("SIGKILL"); });

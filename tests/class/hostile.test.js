@@ -5,7 +5,8 @@
 // Usage: node hostile.test.js QUILM_CLASS_BIN DATA_DIR
 "use strict";
 const assert = require("node:assert/strict");
-const { execFileSync, spawn } = require("node:child_process");
+const { execFileSync } = require("node:child_process");
+const { start: startServer } = require("./server.js");
 const fs = require("node:fs");
 const path = require("node:path");
 
@@ -14,16 +15,7 @@ const PASSWORD = "the teacher's password";
 
 function step(text) { console.log(`class hostile: ${text}`); }
 
-function start() {
-  const proc = spawn(bin, ["--data", data, "--port", "0"], { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    proc.stdout.on("data", (d) => {
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(d.toString());
-      if (m) resolve({ proc, url: m[0] });
-    });
-    proc.on("exit", (code) => reject(new Error(`quilm-class ended (${code})`)));
-  });
-}
+function start() { return startServer(bin, ["--data", data, "--port", "0"]); }
 
 function game(change) {
   return Object.assign({ id: "hostile-" + Math.random().toString(16).slice(2, 14), name: "Anna", lang: "ca",

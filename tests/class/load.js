@@ -4,7 +4,7 @@
 // Usage: node load.js QUILM_CLASS_BIN DATA_DIR PUPILS [postgresql://... (two servers on it)]
 "use strict";
 const assert = require("node:assert/strict");
-const { spawn } = require("node:child_process");
+const { start: startServer } = require("./server.js");
 const fs = require("node:fs");
 const path = require("node:path");
 
@@ -15,15 +15,7 @@ assert.ok(pupils >= 10 && pupils <= 600, "between 10 and 600 pupils: the scores 
 function start(dir) {
   fs.mkdirSync(path.join(dir, "themes/ca"), { recursive: true });
   fs.writeFileSync(path.join(dir, "themes/ca/PROVA.TVK"), "Prova\r\nA\r\nx\r\n", "latin1");
-  const proc = spawn(bin, ["--data", dir, "--port", "0"].concat(db ? ["--db", db] : []),
-                     { stdio: ["ignore", "pipe", "inherit"] });
-  return new Promise((resolve, reject) => {
-    proc.stdout.on("data", (d) => {
-      const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(d.toString());
-      if (m) resolve({ proc, url: m[0] });
-    });
-    proc.on("exit", (code) => reject(new Error(`quilm-class ended (${code})`)));
-  });
+  return startServer(bin, ["--data", dir, "--port", "0"].concat(db ? ["--db", db] : []));
 }
 
 function game(i) {
