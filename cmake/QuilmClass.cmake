@@ -10,8 +10,13 @@ list(REMOVE_ITEM QUILM_CLASS_SOURCES ${QUILM_SRC}/class/main.cpp)
 add_library(quilm_class STATIC ${QUILM_CLASS_SOURCES})
 target_include_directories(quilm_class PUBLIC ${QUILM_VIEW}/class)
 target_link_libraries(quilm_class PUBLIC quilm_themetool nlohmann_json::nlohmann_json PkgConfig::QUILM_CLASS_DEPS)
-# The page it serves, when no --site is given: the installed one, else this tree's build-web.
-set(QUILM_CLASS_SITE "${CMAKE_INSTALL_FULL_DATADIR}/quilm/web" CACHE STRING "Folder of the page quilm-class serves")
+# The page it serves, when no --site is given: the installed one (a page built by scripts/web.sh,
+# given as QUILM_CLASS_PAGE, is installed beside the themes), else this tree's build-web.
+set(QUILM_CLASS_PAGE "" CACHE PATH "A built page (build-web/site) to install for quilm-class")
+set(QUILM_CLASS_SITE "${QUILM_FULL_DATA_DIR}/web" CACHE STRING "Folder of the page quilm-class serves")
+if(QUILM_CLASS_PAGE)
+  install(DIRECTORY ${QUILM_CLASS_PAGE}/ DESTINATION ${QUILM_DATA_DIR}/web)
+endif()
 add_executable(quilm-class ${QUILM_SRC}/class/main.cpp)
 target_link_libraries(quilm-class PRIVATE quilm_class)
 target_compile_definitions(quilm-class PRIVATE QUILM_CLASS_SITE="${QUILM_CLASS_SITE}")
