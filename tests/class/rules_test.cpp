@@ -1,8 +1,11 @@
 // The class's table and a posted game's checks, by the game's own rules.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "class/game.h"
 #include "class/table.h"
+#include "platform/dos/partida.h"
 
 using namespace quilm_class;
 
@@ -88,6 +91,46 @@ TEST(ClassGame, NameAsTheTableHoldsIt) {
   EXPECT_EQ(table_name("Peña"), pad("Pe\xA4"
                                     "a"));
   EXPECT_EQ(table_name(""), std::string(24, ' '));
+}
+
+}  // namespace
+
+// The game's report of a finished game (platform/dos/partida.h) is what the server's checks take.
+namespace {
+
+std::string g_reported;
+void receive(const char* json) { g_reported = json; }
+
+TEST(ClassGame, TheGamesReportPassesTheChecks) {
+  dos_game_receiver = receive;
+  PartidaAcabada p{};
+  p.nom =
+      "Pe\xA4"
+      "a";
+  p.tema = "ANIMALS.TVK";
+  p.resposta = "CAVALL DE MAR";
+  p.provades = "AEIC\x80";  // Ç is a key
+  p.catala = true;
+  p.guanyada = true;
+  p.pista = true;
+  p.punts = 500;
+  p.segons = 42;
+  dos_game_finished(p);
+  dos_game_receiver = nullptr;
+  nlohmann::json j = nlohmann::json::parse(g_reported);
+  EXPECT_EQ(j["name"], "Peña");
+  EXPECT_EQ(j["tried"], "AEICÇ");
+  EXPECT_EQ(j["lang"], "ca");
+  j["id"] = "0123456789abcdef";
+  Game g;
+  std::string error;
+  EXPECT_TRUE(parse_game(j.dump(), themes(), g, error)) << error;
+  EXPECT_EQ(g.seconds, 42);
+  EXPECT_TRUE(g.clue);
+
+  g_reported.clear();
+  dos_game_finished(p);  // no receiver: nothing is told
+  EXPECT_TRUE(g_reported.empty());
 }
 
 }  // namespace
