@@ -35,10 +35,12 @@ if(BUILD_TESTING)
   gtest_discover_tests(quilm_class_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
 if(BUILD_TESTING)
-  # Hostile input on a real server; 300 pupils at once on SQLite and on two servers on PostgreSQL.
+  # Hostile input and the teacher's page on a real server; 300 pupils at once on SQLite and on two servers on PostgreSQL.
   # The chromium test of two devices needs the page's build: .ci/run runs tests/class/e2e.sh.
   add_test(NAME class_hostile COMMAND node ${CMAKE_SOURCE_DIR}/tests/class/hostile.test.js $<TARGET_FILE:quilm-class>
            ${CMAKE_BINARY_DIR}/class-hostile)
+  add_test(NAME class_teacher COMMAND node ${CMAKE_SOURCE_DIR}/tests/class/teacher.test.js $<TARGET_FILE:quilm-class>
+           ${CMAKE_BINARY_DIR}/class-teacher ${CMAKE_SOURCE_DIR}/tests/fixtures)
   add_test(NAME class_load COMMAND sh ${CMAKE_SOURCE_DIR}/tests/class/load_test.sh $<TARGET_FILE:quilm-class>)
-  set_tests_properties(class_hostile class_load PROPERTIES TIMEOUT 300)
+  set_tests_properties(class_hostile class_teacher class_load PROPERTIES TIMEOUT 300)
 endif()
