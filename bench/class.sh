@@ -9,6 +9,7 @@ bin=$(cd "${1:-$root/build}" && pwd)/quilm-class
 pupils=${2:-300}
 runs=${3:-5}
 [ -x "$bin" ] || { echo "class: no quilm-class at $bin (build it first)"; exit 2; }
+PG_FSYNC=on  # both databases write to the disc as they would in a class
 . "$root/tests/class/postgres.sh"
 dir=$(mktemp -d)
 trap 'pg_stop; rm -rf "$dir"' EXIT INT TERM

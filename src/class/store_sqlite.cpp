@@ -31,7 +31,8 @@ class Sqlite final : public Store {
                         nullptr) != SQLITE_OK)
       throw std::runtime_error("cannot open " + path + ": " + sqlite3_errmsg(db_));
     sqlite3_busy_timeout(db_, 10000);
-    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    // A game answered as stored is on the disc: the device has let it go.
+    exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
     migrate();
   }
   ~Sqlite() override { sqlite3_close(db_); }
