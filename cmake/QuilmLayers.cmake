@@ -15,7 +15,7 @@ set(QUILM_ROOM_palette palette)
 set(QUILM_ROOM_sound sound)
 set(QUILM_ROOM_veu veu)
 # What the game may include of the machine.
-set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h speech.h)
+set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h speech.h partida.h)
 
 # The machine: the DOS services (platform/dos) on the core (platform/core), and three hosts
 # (platform/hosts/*), each of which sees the machine and itself only.

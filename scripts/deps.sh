@@ -4,9 +4,11 @@
 set -eu
 need="cmake g++ make pkg-config libsdl2-dev libspeechd-dev libpng-dev zlib1g-dev libexpat1-dev hershey-fonts-data console-setup-linux libx11-data"
 web="emscripten nodejs npm"
+# quilm-class: HTTP, its two databases, the password hash, the QR code, JSON.
+need="$need libcpp-httplib-dev libsqlite3-dev libpqxx-dev libsodium-dev libqrencode-dev nlohmann-json3-dev"
 case "${1:-play}" in
   web) need="$need $web" ;;
-  test) need="$need speech-dispatcher speech-dispatcher-espeak-ng espeak-ng googletest libgtest-dev clang-format groff-base xvfb xdotool x11-apps x11-utils openbox imagemagick clang libclang-rt-14-dev valgrind time desktop-file-utils appstream shared-mime-info libglib2.0-bin kdeedu-kvtml-data $web chromium" ;;
+  test) need="$need speech-dispatcher speech-dispatcher-espeak-ng espeak-ng googletest libgtest-dev clang-format groff-base xvfb xdotool x11-apps x11-utils openbox imagemagick clang libclang-rt-14-dev valgrind time desktop-file-utils appstream shared-mime-info libglib2.0-bin kdeedu-kvtml-data $web chromium postgresql" ;;
 esac
 missing=""
 for p in $need; do

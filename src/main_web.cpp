@@ -3,6 +3,7 @@
 #include "game/torvik.h"
 #include "platform/core/machine.h"
 #include "platform/hosts/page/browser.h"
+#include "platform/hosts/page/class.h"
 #include "toolkit/varis.h"
 
 namespace {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   // The folder holds the shipped themes of the language the game will play in.
   triar_llengua(argc, argv);
   machine::prepare_browser_files(llengua == kCatala);
+  machine::receive_finished_games();  // a class keeps them
   // The page, not a command, chooses the language there: the program has no name to give.
   char none[] = "";
   if (argc > 0) argv[0] = none;

@@ -1,6 +1,7 @@
 // The guessing: the letter keyboard, the vowel rule, the penalty disc and the vowel notice.
 #include <cstring>
 
+#include "game/informe.h"
 #include "game/torvik.h"
 #include "game/veu.h"
 #include "platform/dos/dos.h"
@@ -66,6 +67,7 @@ void tractar_tecla(int aa, int bb, int& no) {
     }
   }
   if (no_seguir == 1) {
+    anotar_lletra(l);
     bool trobada = std::strchr(paraula, l) != nullptr;
     int penalitzacio = 1;
     if (ja_al_tauler(l)) {
@@ -75,7 +77,7 @@ void tractar_tecla(int aa, int bb, int& no) {
     dir_lletra(l, trobada, penalitzacio);
     if (trobada) {
       escala();
-      for (int i = 0; i < 5; ++i) {
+      for (int i = 0; i < kPassosLletra; ++i) {
         incrementar_comptador_be();
         delay(100);
         toc();
@@ -207,7 +209,7 @@ void jugar() {
   }
   consonant = nombre_lletres - vocal;
   // An answer with no keyboard letter has nothing to score.
-  valor_de_lletres = diferents > 0 ? 50 / diferents : 0;
+  valor_de_lletres = valor_de_lletra(diferents);
   dir_inici_partida();
   do {
     int no = 1;

@@ -101,3 +101,17 @@ TallPista tallar_pista(std::string_view pista) {
   r.inici2 = tall >= 0 ? tall + 1 : kPistaLlarga;
   return r;
 }
+
+int puntuacio_maxima(std::string_view resposta) {
+  bool vista[28] = {};
+  int diferents = 0;
+  for (char c : resposta) {
+    const int i = index_lletra(c);
+    if (i >= 0 && !vista[i]) {
+      vista[i] = true;
+      ++diferents;
+    }
+  }
+  // An answer with nothing to guess earns nothing.
+  return diferents == 0 ? 0 : kPassosLletra * valor_de_lletra(diferents) * diferents + 360;
+}

@@ -83,6 +83,14 @@ Tauler disposar(std::string_view resposta);
 // The vertical offset of line `i` of a board of `linies` lines.
 int desplacament_linia(int linies, int i);
 
+// --- The score ------------------------------------------------------------------------------
+// A letter found is counted up in kPassosLletra steps of valor_de_lletra(d) points, d being the
+// answer's distinct letters; the most a won game scores is those points for every letter plus
+// the whole disc's 360 degrees, and a lost game scores 0.
+inline constexpr int kPassosLletra = 5;
+inline int valor_de_lletra(int diferents) { return diferents > 0 ? 50 / diferents : 0; }
+int puntuacio_maxima(std::string_view resposta);
+
 // --- The clue ---------------------------------------------------------------------------------
 inline constexpr int kPistaLlarga = 75;  // a clue this long takes two lines
 inline constexpr int kAmplePista = 600;  // wider than this in the stroked font: the small font

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "game/informe.h"
 #include "halloffame/llibre.h"
 #include "palette/fos2.h"
 #include "platform/dos/dos.h"
@@ -55,6 +56,7 @@ void una_partida() {
   mostrar_ratoli();
   posar_ratlles(234, paraula);
   temps_inicial = dos_time();
+  iniciar_informe();
   simbols_del_tauler();
   esborra_ratoli_clic();
   const bool amb_lletres = te_lletres(paraula);
@@ -65,6 +67,7 @@ void una_partida() {
   if (!amb_lletres) puntc = puntd = puntu = 0;
   obrir_papir();
   actualitzar_llibre("LETRAS", puntc, puntd, puntu);
+  informar_partida();
   if (seguir_jugant(comoditats.teclat) == 0) agraiment(kReferencia, dos_program_name());
   fonalnegre();
 }

@@ -262,3 +262,7 @@ void treu_hit_parade() {
   }
   mostrar_ratoli();
 }
+
+int valor_de_punts(const char* punts) { return valor_punts(punts); }
+int fila_de_punts(const arx* taula, int punts) { return lloc(taula, punts); }
+void posar_a_la_fila(arx* taula, int fila, const arx& r) { inserir(taula, fila, r); }

@@ -21,9 +21,18 @@ void treu_hit_parade();
 // comfort) also à á è é í ï ò ó ú ü ç · and their capitals, all in code page 850.
 extern bool noms_amb_accents;
 void entrar_nou_nom(int posicio);
+// The name the last name entry gave, 24 characters filled with spaces; "" when this game asked
+// for none (the report of a finished game, game/informe.h, clears it at a game's start).
+extern char nom_entrat[25];
 
 void pant();
 void obrir_papir();
 // The play-again question: 1 play again, 0 stop. With `per_teclat` (the keyboard comfort) it is
 // answered by keys as well: S (Sí) and Enter play again, N and Escape stop.
 int seguir_jugant(bool per_teclat = false);
+
+// The table's rule as plain functions, for a table kept elsewhere than in LETRAS (quilm-class):
+// a score text's value, the row where a score enters (-1: it does not), and the placing there.
+int valor_de_punts(const char* punts);
+int fila_de_punts(const arx* taula, int punts);
+void posar_a_la_fila(arx* taula, int fila, const arx& r);

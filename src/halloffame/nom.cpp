@@ -8,6 +8,7 @@
 #include "toolkit/varis.h"
 
 bool noms_amb_accents = false;
+char nom_entrat[25] = "";
 
 namespace {
 
@@ -130,5 +131,6 @@ void entrar_nou_nom(int posicio) {
   c.nomm[kMaxim] = 0;
   std::memcpy(arxiu[posicio].nom, c.nomm, sizeof arxiu[posicio].nom);
   dir_nom_entrat(c.nomm);
+  std::memcpy(nom_entrat, c.nomm, sizeof nom_entrat);
   mostrar_ratoli();
 }

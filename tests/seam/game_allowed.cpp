@@ -6,6 +6,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
 #include "platform/dos/graphics.h"
+#include "platform/dos/partida.h"
 #include "platform/dos/speech.h"
 #include "sound/music.h"
 #include "toolkit/varis.h"

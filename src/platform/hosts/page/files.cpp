@@ -79,6 +79,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
     };
   };
   watch(stored.db);
+  // Served by a class (web/class.js): the table is read afresh from the teacher's computer.
+  if (Module.quilmClass) files.get = Module.quilmClass.get;
   files.put_local = put_local;
   // Stores every file of the folder whose time is not the one last seen, and those in `always`.
   files.save = function(always) {
@@ -151,7 +153,8 @@ EM_ASYNC_JS(int, quilm_prepare_files, (const char* language), {
   };
   // This language's shipped themes come from the program each time and are not stored (seen as
   // written): a newer build's reach the player; a theme the player drops in their place is.
-  FS.readdir("/themes/" + lang).forEach(function(name) {
+  // A class plays its own themes alone.
+  if (!Module.quilmClass) FS.readdir("/themes/" + lang).forEach(function(name) {
     var path = dir + "/" + name;
     if (name == "." || name == ".." || FS.analyzePath(path).exists) return;
     FS.writeFile(path, FS.readFile("/themes/" + lang + "/" + name));
