@@ -127,8 +127,9 @@ Upload add_theme(const std::string& dir, const std::string& lang, const std::str
     tema::Vocabulari v;
     if (tema::llegir_kvtml(bytes, v, found)) r = tema::importar(v, "", stem);
   } else if (ext == ".txt" || ext == ".tsv") {
-    const auto entries = tema::llegir_llista(bytes, found);
-    r = tema::importar("", entries, stem);
+    std::string title;
+    const auto entries = tema::llegir_llista(bytes, title, found);
+    r = tema::importar(title, entries, stem);
   } else {
     return up.report = "only .TVK, .kvtml and .txt files are taken\n", up;
   }
@@ -139,7 +140,7 @@ Upload add_theme(const std::string& dir, const std::string& lang, const std::str
   std::error_code ec;
   fs::create_directories(path, ec);
   const auto files = theme_files(path);
-  up.file = tema::nom_sortida(stem, [&](const std::string& name) {
+  up.file = tema::nom_de_tema(r.descripcio, stem, [&](const std::string& name) {
     for (const std::string& f : files)
       if (nom_al_selector(f) == nom_al_selector(name)) return true;
     return false;

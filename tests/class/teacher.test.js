@@ -50,10 +50,10 @@ async function main() {
     const up = await fetch(url + "teacher/upload", { method: "POST", body, headers: { Cookie: cookie } });
     assert.equal(up.status, 200);
     const report = /<pre role="status">([^<]*)<\/pre>/.exec(await up.text())[1];
-    assert.match(report, /^Added GRANJA\.TVK from granja\.kvtml\.\n./, "said, with the import's report");
+    assert.match(report, /^Added LA_GRANJA\.TVK from granja\.kvtml\.\n./, "said, with the import's report");
     const themes = async () => (await (await fetch(url + "api/themes")).json()).map((t) => t.file);
-    assert.deepEqual(await themes(), ["GRANJA.TVK", "PROVA.TVK"]);
-    assert.equal((await form("remove", { lang: "ca", file: "GRANJA.TVK" })).status, 200);
+    assert.deepEqual(await themes(), ["LA_GRANJA.TVK", "PROVA.TVK"]);
+    assert.equal((await form("remove", { lang: "ca", file: "LA_GRANJA.TVK" })).status, 200);
     assert.deepEqual(await themes(), ["PROVA.TVK"]);
     assert.equal((await form("remove", { lang: "ca", file: "../password" })).status, 404);
 
