@@ -909,14 +909,15 @@ async function main() {
     shots.push(["hall of fame name", count(named, RED)]);
     await until("LETRAS in the browser's storage", async () => holds(await lettersFile(page), NAME_CP850));
 
-    step("answering NO: the closing screen, then the page's offer to play again");
+    step("answering NO: the closing screen, whose key starts the game again");
     await click(page, 595, 451);
     await until("the closing screen", () => page.evaluate(() => Module.quilmPictureHeight === 350));
     await page.waitForTimeout(300);
+    const restarted = page.waitForEvent("load");
     await page.keyboard.press("Space");
-    await until("the end of the program", () => page.evaluate(() => Module.quilmStatus !== undefined));
-    assert.equal(await page.locator("#ended").isVisible(), true);
-    assert.equal(await page.evaluate(() => Module.quilmStatus), 1);
+    await restarted;
+    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
+    await titleScreen(page);
 
     step("choosing Catalan: the page reloads, the theme and the name are still there");
     const again = page.waitForEvent("load");
