@@ -115,8 +115,20 @@ void final_de_partida(int nou, arx* model) {
   FUZZ_CHECK(machine::state().heap_used == 0);
 }
 
+// A LETRAS that is no table is moved aside whole before a table is written in its place; the
+// inputs before this one left theirs, which go.
+void sense_copies_apartades() {
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename().string().rfind("LETRAS.old", 0) == 0) std::filesystem::remove(e.path());
+}
+
+void apartat_sencer(std::string_view bytes) {
+  if (std::filesystem::exists("LETRAS.old")) FUZZ_CHECK(fuzz::llegir("LETRAS.old") == bytes);
+}
+
 void una_entrada(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  sense_copies_apartades();
   fuzz::escriure(kNom, data, size);
 
   // At start-up a file that is there is left alone.
@@ -130,6 +142,7 @@ void una_entrada(const std::uint8_t* data, std::size_t size) {
   // 0 never enters, so the table shows what was read; then a score that depends on the input,
   // then the best score there is.
   final_de_partida(0, model);
+  apartat_sencer(bytes);
   final_de_partida(static_cast<int>(size * 37 % 1000), model);
   final_de_partida(999, model);
 }
