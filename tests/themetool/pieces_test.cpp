@@ -136,12 +136,12 @@ TEST(EntriesBound, EveryReaderKeepsTheFirstTenThousand) {
       return std::string("0");
     };
     std::vector<tema::Troballa> informe;
-    const auto de_llista = tema::llegir_llista(llista, informe);
+    std::string titol;
+    const auto de_llista = tema::llegir_llista(llista, titol, informe);
     EXPECT_EQ(de_llista.size(), kept);
     EXPECT_EQ(said(informe), de_mes) << "word list";
     EXPECT_EQ(de_llista.back().resposta, "P" + std::to_string(kept - 1));
     informe.clear();
-    std::string titol;
     EXPECT_EQ(tema::llegir_tvk(tvk, titol, informe).size(), kept);
     EXPECT_EQ(said(informe), de_mes) << "theme file";
     tema::Vocabulari v;
