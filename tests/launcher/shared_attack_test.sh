@@ -346,6 +346,15 @@ check "a theme opened: nothing made beside the diary" nothing_beside "$vhome/not
 check "a theme opened: the diary not shown" absent -e hunter2 -e diary "$top/out-open" "$top/err-open"
 check "a theme opened: the planted link is named" grep -q "made by another account" "$top/err-open"
 rm -f "$shared/LETRAS"
+# And a table that cannot be written then (made read-only by its owner): the finished record is
+# kept in the player's own folder, not in the room that goes when the game ends.
+play "$attacker" Atacant
+chmod 444 "$shared/LETRAS"
+runuser -u "$victim" -- timeout 120 env HOME="$vhome" WRAP_SCRIPT="$top/script-open.txt" XDG_DATA_DIRS="$top/none" \
+  sh -c "cd '$vhome' && umask 022 && exec '$top/bin2/quilm-play' es X.TVK" >"$top/out-open" 2>"$top/err-open" </dev/null || :
+check "a theme opened, the table read-only: the record is kept in the player's folder" \
+  grep -q Obert "$vhome/.local/share/quilm/es/LETRAS.pending"
+rm -f "$shared/LETRAS"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
