@@ -356,5 +356,22 @@ check "a theme opened, the table read-only: the record is kept in the player's f
   grep -q Obert "$vhome/.local/share/quilm/es/LETRAS.pending"
 rm -f "$shared/LETRAS"
 
+# 13. The records a game keeps when the shared table cannot take them are the player's, in the
+# player's own folder: a LETRAS.pending planted beside the shared table puts nothing in it, and a
+# table made read-only by its owner leaves the victim's record in the victim's folder.
+rm -f "$shared"/LETRAS*
+play "$attacker" Atacant
+as_attacker "printf 'Injectat                999' >'$shared/LETRAS.pending'"
+play "$victim" Victima
+check "a LETRAS.pending planted beside the shared table: the victim's game goes in" in_table Victima
+check "a LETRAS.pending planted beside the shared table: nothing of it goes in" absent Injectat "$shared/LETRAS"
+rm -f "$shared/LETRAS.pending" "$vhome/.local/share/quilm/es/LETRAS.pending"
+chmod 444 "$shared/LETRAS"
+play "$victim" Guardat
+check "a read-only shared table: the record kept in the victim's folder" \
+  grep -q Guardat "$vhome/.local/share/quilm/es/LETRAS.pending"
+check "a read-only shared table: nothing kept beside the table" [ ! -e "$shared/LETRAS.pending" ]
+rm -f "$shared"/LETRAS*
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
