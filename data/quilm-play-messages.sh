@@ -26,11 +26,25 @@ message_language() {
 }
 says=$(message_language)
 
-# say KEY ARG...: the message KEY with its arguments (%s in order), on standard error, after
-# "quilm: ".
+# shown TEXT: TEXT as a message quotes it, as the game's messages do: control characters and the
+# invisible format characters (C1 controls, zero-width and direction marks, bidi overrides and
+# isolates, the byte order mark) as '?', so that a file's name cannot command the terminal.
+shown() {
+  printf '%s' "$1" | LC_ALL=C tr '\000-\037\177' '?' |
+    LC_ALL=C sed 's/\xc2[\x80-\x9f]/?/g; s/\xd8\x9c/?/g; s/\xe2\x80[\x8b-\x8f\xa8-\xae]/?/g; s/\xe2\x81[\xa0-\xaf]/?/g; s/\xef\xbb\xbf/?/g'
+}
+
+# say KEY ARG...: the message KEY with its arguments (%s in order, each as shown gives it), on
+# standard error, after "quilm: ".
 say() {
   key=$1
   shift
+  n=$#
+  while [ "$n" -gt 0 ]; do
+    set -- "$@" "$(shown "$1")"
+    shift
+    n=$((n - 1))
+  done
   case $says:$key in
     ca:no-home) f='HOME no indica cap carpeta (ni XDG_DATA_HOME): no hi ha cap carpeta vostra on jugar' ;;
     es:no-home) f='HOME no indica ninguna carpeta (ni XDG_DATA_HOME): no hay ninguna carpeta suya donde jugar' ;;

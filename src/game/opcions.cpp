@@ -72,11 +72,22 @@ int valor_de(const std::string& valor) {
   return -1;
 }
 
-// The next line of f, without its end; false at the end of the file.
-bool llegir_linia(std::FILE* f, std::string& linia) {
+// The most bytes of a settings file ever read (a real one holds a few hundred): beyond them the
+// file is taken to end, so that a huge one (another account's, in a shared folder) costs neither
+// the memory of one endless line nor the time of reading it.
+constexpr long kMaxLlegit = 64 * 1024;
+
+// The next line of f, without its end; false at the end of the file. `llegits` counts the bytes
+// read so far.
+bool llegir_linia(std::FILE* f, std::string& linia, long& llegits) {
   linia.clear();
-  int c;
-  while ((c = std::getc(f)) != EOF && c != '\n') linia += static_cast<char>(c);
+  int c = EOF;
+  while (llegits < kMaxLlegit && (c = std::getc(f)) != EOF && c != '\n') {
+    ++llegits;
+    linia += static_cast<char>(c);
+  }
+  if (c == '\n') ++llegits;
+  if (llegits >= kMaxLlegit) c = EOF;
   return c != EOF || !linia.empty();
 }
 
@@ -92,7 +103,8 @@ bool llegir_configuracio(const char* fitxer) {
   std::FILE* f = nullptr;
   if (file_open_read(fitxer, &f) != FileOpen::ok) return false;  // an ordinary file only: never waits
   int numero = 0;
-  for (std::string linia; llegir_linia(f, linia);) {
+  long llegits = 0;
+  for (std::string linia; llegir_linia(f, linia, llegits);) {
     ++numero;
     linia = retallat(linia.substr(0, linia.find('#')));
     if (linia.empty()) continue;

@@ -182,10 +182,10 @@ void obrir_o_crear(const char* text) {
   if (o != FileOpen::missing) problema(text, 0);  // never replace what cannot be read
   arx buits[kFiles], pendents[kFiles];
   buidar(buits);
-  const bool hi_ha_pendents = llegir_pendents(text, pendents);
-  afegir_pendents(pendents, buits);
   // Under the lock, since another copy of the game may be making it, or writing a score, now.
   if (!file_lock(text)) problema(text, 0);
+  const bool hi_ha_pendents = llegir_pendents(text, pendents);
+  afegir_pendents(pendents, buits);
   const FileOpen ara = file_open_table(text, &f);
   if (f != nullptr) std::fclose(f);
   const bool fet = ara == FileOpen::missing && escriure_taula(text, buits);
@@ -229,8 +229,10 @@ void guardar_dades(const char* text) {
   fila_nova = -1;
   arx fresca[kFiles], pendents[kFiles];
   std::memcpy(fresca, llegida, sizeof fresca);
-  const bool hi_ha_pendents = llegir_pendents(text, pendents);
   const bool tenim = file_lock(text);
+  // The kept records read under the lock, so that none that another copy keeps while this one
+  // waits is removed unmerged.
+  const bool hi_ha_pendents = llegir_pendents(text, pendents);
   bool sobra = false;
   bool be = tenim && llegir_taula(text, fresca, &sobra);
   if (be) {
@@ -241,11 +243,10 @@ void guardar_dades(const char* text) {
     be = be && escriure_taula(text, fresca);
   }
   if (be && hi_ha_pendents) file_remove(nom_pendents(text).c_str());
+  // Kept under the lock where it is had, so that two copies keeping theirs at once lose neither.
+  if (!be && meu) guardar_pendent(text, &r);
   if (tenim) file_unlock();
-  if (!be) {
-    if (meu) guardar_pendent(text, &r);
-    problema(text, 0);
-  }
+  if (!be) problema(text, 0);
   std::memcpy(arxiu, fresca, sizeof arxiu);
 }
 

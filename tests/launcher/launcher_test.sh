@@ -157,6 +157,18 @@ for words in "x" "cata" "ca x" "--mute CAT es" "NOPE.TXT"; do
   check "'$words': one line names the word" sh -c '[ "$(wc -l <"$1")" -eq 1 ] && grep -q "\"" "$1"' sh "$top/err"
   check "'$words': nothing started, nothing made" absent "$log/cwd" "$root/wordhome"
 done
+not_in() { ! grep -q "$@"; }  # not_in PATTERN... FILE
+# A word that is a terminal command (an escape sequence, a C1 control, a right-to-left override,
+# a zero-width space, a line end) is named with each of them as '?'.
+for word in "$(printf 'x\033]2;pwned\007')" "$(printf 'x\302\233 2J')" "$(printf 'x\342\200\256TXT')" \
+  "$(printf 'x\342\200\213y')" "$(printf 'x\ny')"; do
+  rc=0
+  HOME=$root/wordhome XDG_DATA_HOME= XDG_CONFIG_HOME= QUILM_FAKE_LOG=$log "$play" "$word" 2>"$top/err" || rc=$?
+  check "a word with a terminal command: status 2, one line" [ "$rc" -eq 2 ] && [ "$(wc -l <"$top/err")" -eq 1 ]
+  check "a word with a terminal command: shown as '?'" grep -q '"x?' "$top/err"
+  check "a word with a terminal command: none reaches the terminal" \
+    not_in -e "$(printf '\033')" -e "$(printf '\302\233')" -e "$(printf '\342\200[\213\256]')" "$top/err"
+done
 rc=0
 HOME=$root/wordhome XDG_DATA_HOME= QUILM_FAKE_LOG=$log "$play" NOPE.TVK 2>"$top/err" || rc=$?
 check "a theme file that is not there: status 2" [ "$rc" -eq 2 ]

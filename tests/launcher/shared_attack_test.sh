@@ -88,9 +88,12 @@ play() {
   fi
   # $extra: more of the environment, NAME=VALUE words (a slow disk, a recording).
   # shellcheck disable=SC2086
-  set -- env HOME="$home" QUILM_SCRIPT="$top/script-$who.txt" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+  # A game that waits on what was planted is ended (status 124 in rc-WHO).
+  set -- timeout 120 env HOME="$home" QUILM_SCRIPT="$top/script-$who.txt" ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" $extra sh -c "$runner"
-  if [ "$who" = root ]; then "$@"; else runuser -u "$who" -- "$@"; fi >"$top/out-$who" 2>"$top/err-$who" </dev/null || :
+  rc=0
+  if [ "$who" = root ]; then "$@"; else runuser -u "$who" -- "$@"; fi >"$top/out-$who" 2>"$top/err-$who" </dev/null || rc=$?
+  echo "$rc" >"$top/rc-$who"
 }
 absent() { ! grep -q "$@"; }  # absent PATTERN FILE...: in none of them
 as_attacker() { runuser -u "$attacker" -- sh -c "$1"; }
@@ -262,6 +265,113 @@ for rec in record.txt record2.txt; do
   check "QUILM_RECORD at a planted $rec: a line says why" grep -q "cannot write the recording" "$top/err-$victim"
 done
 extra=
+# A folder of the path swapped for the attacker's link to the victim's home.
+as_attacker "ln -s '$vhome' '$shared/sub'"
+extra="QUILM_RECORD=$shared/sub/.bashrc"
+play "$victim" Victima "$shared"
+check "QUILM_RECORD through a planted folder link: the victim's file is as it was" cmp -s "$top/bashrc" "$vhome/.bashrc"
+extra=
+rm -f "$shared/sub" "$shared/record.txt" "$shared/record2.txt"
+
+# 10. Names that are terminal commands: the attacker's links named with an escape sequence and
+# with a right-to-left override, in the folder that `quilm --here` lists. The line saying that
+# they are not followed shows those characters as '?'.
+esc=$(printf '\033')
+rlo=$(printf '\342\200\256')
+as_attacker "ln -s '$vhome/notes.txt' '$shared/E${esc}]2;pwned$(printf '\007').TVK' &&
+  ln -s '$vhome/notes.txt' '$shared/B${rlo}KVT.TVK'"
+play "$victim" Victima "$shared" here
+check "names with escapes: the links are named as not followed" grep -q "made by another account" "$top/err-$victim"
+check "names with escapes: no escape sequence reaches the terminal" absent -e "$esc" -e "$rlo" "$top/err-$victim"
+rm -f "$shared"/*.TVK
+cp "$top/share/quilm/themes/es/X.TVK" "$shared/X.TVK"
+
+# 11. Every name the game reads or writes beside the table, planted as each kind of thing that is
+# not the game's: the attacker's link to the victim's diary, a hard link to it (made by root), a
+# dangling link into the victim's home, a FIFO, a folder, a device that never ends. The victim's
+# game by `quilm --here` in the shared folder neither waits for ever nor reads, shows or changes
+# the diary, nor makes anything in the victim's home; and its finished record is in the table or
+# kept. At LETRAS.old the table is 1 MB of what is no table, which the game moves aside.
+for name in LETRAS LETRAS.lock LETRAS.pending LETRAS.old LETRAS.new-0123456789ab quilm.conf; do
+  for kind in link hard dangling fifo folder device; do
+    rm -rf "$shared"/LETRAS* "$shared/quilm.conf" "$vhome/made"
+    play "$attacker" Atacant "$shared"
+    [ "$name" != LETRAS.old ] || as_attacker "head -c 1048576 /dev/urandom >'$shared/LETRAS'"
+    rm -f "$shared/$name"
+    case $kind in
+      link) as_attacker "ln -s '$vhome/notes.txt' '$shared/$name'" ;;
+      hard) ln "$vhome/notes.txt" "$shared/$name" ;;
+      dangling) as_attacker "ln -s '$vhome/made' '$shared/$name'" ;;
+      fifo) as_attacker "mkfifo '$shared/$name'" ;;
+      folder) as_attacker "mkdir '$shared/$name'" ;;
+      device) mknod -m 666 "$shared/$name" c 1 5 ;;
+    esac
+    play "$victim" Victima "$shared" here
+    what="$kind at $name"
+    check "$what: the game ends" [ "$(cat "$top/rc-$victim")" != 124 ]
+    check "$what: the diary is as it was" cmp -s "$top/notes.was" "$vhome/notes.txt"
+    check "$what: the diary keeps its mode" [ "$(stat -c '%a %U' "$vhome/notes.txt")" = "600 $victim" ]
+    check "$what: the diary not shown" absent -e hunter2 -e diary "$top/out-$victim" "$top/err-$victim"
+    check "$what: nothing made in the victim's home" [ ! -e "$vhome/made" ]
+    check "$what: nothing made beside the diary" nothing_beside "$vhome/notes.txt"
+    if [ "$name" != LETRAS ]; then
+      check "$what: the finished record is in the table or kept" \
+        sh -c "for f in '$shared/LETRAS' '$shared/LETRAS.pending'; do [ -f \"\$f\" ] && grep -q Victima \"\$f\" && exit 0; done; exit 1"
+    fi
+  done
+done
+rm -rf "$shared"/LETRAS* "$shared/quilm.conf"
+
+# 12. The launcher opening a theme file (a file manager's double click) plays it in a folder of
+# its own, linked to the player's table: with the shared LETRAS replaced by the attacker's link to
+# the victim's diary, the diary is neither read nor written.
+mkdir -p "$top/bin2"
+# shellcheck disable=SC2016
+printf '#!/bin/sh\nQUILM_SCRIPT=$WRAP_SCRIPT exec %s "$@"\n' "$top/bin/quilm" >"$top/bin2/quilm"
+printf '#!/bin/sh\nexit 0\n' >"$top/bin2/quilm-theme"
+chmod 755 "$top/bin2" "$top/bin2/quilm" "$top/bin2/quilm-theme"
+"$cmake" -DQUILM_LAUNCHER_OUT="$top/bin2/quilm-play" -DQUILM_LAUNCHER_THEMES="$top/share/quilm/themes" \
+  -DQUILM_LAUNCHER_SHARED="$shared" -P "$src/data/quilm-play.cmake"
+chmod 755 "$top/bin2/quilm-play"
+play "$victim" Victima
+as_attacker "rm -f '$shared/LETRAS' && ln -s '$vhome/notes.txt' '$shared/LETRAS'"
+cp "$top/share/quilm/themes/es/X.TVK" "$vhome/X.TVK"
+chown "$victim" "$vhome/X.TVK"
+sed "s/NAME/Obert/" "$top/game.txt" >"$top/script-open.txt"
+chmod 644 "$top/script-open.txt"
+runuser -u "$victim" -- timeout 120 env HOME="$vhome" WRAP_SCRIPT="$top/script-open.txt" XDG_DATA_DIRS="$top/none" \
+  sh -c "cd '$vhome' && umask 022 && exec '$top/bin2/quilm-play' es X.TVK" >"$top/out-open" 2>"$top/err-open" </dev/null || :
+check "a theme opened: the diary is as it was" cmp -s "$top/notes.was" "$vhome/notes.txt"
+check "a theme opened: nothing made beside the diary" nothing_beside "$vhome/notes.txt"
+check "a theme opened: the diary not shown" absent -e hunter2 -e diary "$top/out-open" "$top/err-open"
+check "a theme opened: the planted link is named" grep -q "made by another account" "$top/err-open"
+rm -f "$shared/LETRAS"
+# And a table that cannot be written then (made read-only by its owner): the finished record is
+# kept in the player's own folder, not in the room that goes when the game ends.
+play "$attacker" Atacant
+chmod 444 "$shared/LETRAS"
+runuser -u "$victim" -- timeout 120 env HOME="$vhome" WRAP_SCRIPT="$top/script-open.txt" XDG_DATA_DIRS="$top/none" \
+  sh -c "cd '$vhome' && umask 022 && exec '$top/bin2/quilm-play' es X.TVK" >"$top/out-open" 2>"$top/err-open" </dev/null || :
+check "a theme opened, the table read-only: the record is kept in the player's folder" \
+  grep -q Obert "$vhome/.local/share/quilm/es/LETRAS.pending"
+rm -f "$shared/LETRAS"
+
+# 13. The records a game keeps when the shared table cannot take them are the player's, in the
+# player's own folder: a LETRAS.pending planted beside the shared table puts nothing in it, and a
+# table made read-only by its owner leaves the victim's record in the victim's folder.
+rm -f "$shared"/LETRAS*
+play "$attacker" Atacant
+as_attacker "printf 'Injectat                999' >'$shared/LETRAS.pending'"
+play "$victim" Victima
+check "a LETRAS.pending planted beside the shared table: the victim's game goes in" in_table Victima
+check "a LETRAS.pending planted beside the shared table: nothing of it goes in" absent Injectat "$shared/LETRAS"
+rm -f "$shared/LETRAS.pending" "$vhome/.local/share/quilm/es/LETRAS.pending"
+chmod 444 "$shared/LETRAS"
+play "$victim" Guardat
+check "a read-only shared table: the record kept in the victim's folder" \
+  grep -q Guardat "$vhome/.local/share/quilm/es/LETRAS.pending"
+check "a read-only shared table: nothing kept beside the table" [ ! -e "$shared/LETRAS.pending" ]
+rm -f "$shared"/LETRAS*
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -620,6 +620,33 @@ TEST(HallOfFameFile, ALockHeldAWhileIsWaitedFor) {
   EXPECT_THAT(err, testing::HasSubstr("waiting for LETRAS.lock"));
 }
 
+// A record that another copy keeps while this one waits for the lock (that copy could not have
+// the lock, or write the table) is merged with those kept before, never removed unmerged.
+TEST(HallOfFameFile, ARecordKeptWhileTheLockIsWaitedForIsNotLost) {
+  InDir d;
+  write_file("LETRAS", old_table_bytes());
+  const auto kept = [](const std::string& rows) {
+    std::string s = rows;
+    while (s.size() < 270) s += kBlank;
+    return s;
+  };
+  write_file("LETRAS.pending", kept(record("Xavi", 300)));
+  testing_support::fresh_machine("wait 300\ntype Ana\nkey 13\n");
+  auto other = std::make_unique<OtherPlayer>(false);
+  std::thread keeps([&other, &kept] {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    write_file("LETRAS.pending", kept(record("Xavi", 300) + record("Yago", 200)));
+    other.reset();
+  });
+  testing::internal::CaptureStderr();
+  actualitzar_llibre("LETRAS", 5, 0, 0);
+  testing::internal::GetCapturedStderr();
+  keeps.join();
+  EXPECT_EQ(read_file("LETRAS").substr(0, 81),
+            record("Ana", 500) + record("Xavi", 300) + record("Yago", 200));
+  EXPECT_FALSE(fs::exists("LETRAS.pending"));
+}
+
 TEST(HallOfFameFile, ALockFileThatIsALinkIsNotUsed) {
   InDir d;
   write_file("LETRAS", old_table_bytes());

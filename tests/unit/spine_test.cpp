@@ -1,6 +1,7 @@
 // The spine's own rules: the language switch and the final score.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,20 @@ TEST(SpineComforts, SettingsFileAndOptions) {
   EXPECT_TRUE(llegir_configuracio(fitxer.c_str()));
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("\"?]0;title?x?[31m = yes\""), std::string::npos) << err;
+  // A settings file of 8 GiB that holds no line end (sparse, as another account of a shared
+  // folder may leave one): what is read is bounded, the settings before it hold, and the rest,
+  // which would have to be held whole as one line, is not read.
+  {
+    std::ofstream f(fitxer, std::ios::binary);
+    f << "mute = yes\n";
+  }
+  ASSERT_EQ(truncate(fitxer.c_str(), off_t{8} << 30), 0);
+  comoditats = Comoditats{};
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(llegir_configuracio(fitxer.c_str()));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(comoditats.silenci);
+  comoditats = Comoditats{};
   std::remove(fitxer.c_str());
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/core/core.h"
+#include "platform/dos/cp850.h"
 #include "platform/dos/folder.h"
 
 using folder::Fd;
@@ -33,6 +34,9 @@ FileOpen as_file_open(Open o, Fd& fd, std::FILE** f) {
   fd.release();
   return FileOpen::ok;
 }
+
+// A name as a message quotes it: no control or invisible character reaches the terminal.
+std::string shown(std::string_view name) { return cp850::printable(name); }
 
 // A file whose every write bit is off: made read-only on purpose, never replaced.
 bool read_only(const struct stat& st) { return (st.st_mode & 0222) == 0; }
@@ -68,7 +72,7 @@ FileOpen file_open_table(const char* name, std::FILE** f) { return file_open_rea
 bool file_replace(const char* name, const char* bytes, std::size_t n) {
   Place place;
   const auto say = [&](const std::string& why) {
-    std::fprintf(stderr, "quilm: %s cannot be written: %s\n", name, why.c_str());
+    std::fprintf(stderr, "quilm: %s cannot be written: %s\n", shown(name).c_str(), why.c_str());
     return false;
   };
   if (!folder::locate(name, true, place)) return say(folder::cause(errno));
@@ -89,11 +93,12 @@ bool file_move_aside(const char* name) {
   Place place;
   std::string kept;
   if (!folder::locate(name, true, place) || !folder::move_aside(place, place.leaf, kept)) {
-    std::fprintf(stderr, "quilm: %s is no table and cannot be moved aside: %s\n", name,
+    std::fprintf(stderr, "quilm: %s is no table and cannot be moved aside: %s\n", shown(name).c_str(),
                  folder::cause(errno).c_str());
     return false;
   }
-  std::fprintf(stderr, "quilm: %s was no table; it is kept as %s\n", name, kept.c_str());
+  std::fprintf(stderr, "quilm: %s was no table; it is kept as %s\n", shown(name).c_str(),
+               shown(kept).c_str());
   return true;
 }
 
@@ -196,7 +201,7 @@ int wait_for(int fd, const std::string& lock, std::chrono::steady_clock::time_po
     const auto now = std::chrono::steady_clock::now();
     if (!said && now - began >= std::chrono::seconds(3)) {
       std::fprintf(stderr, "quilm: waiting for %s, held by another copy of the game or another program\n",
-                   lock.c_str());
+                   shown(lock).c_str());
       said = true;
     }
     if (now >= give_up) return 0;
@@ -218,19 +223,21 @@ bool file_lock(const char* name) {
   for (int tries = 0; tries < 20; ++tries) {
     Fd fd(open_lock_file(place, lock, give_up));
     if (fd.get() < 0) {
-      std::fprintf(stderr, "quilm: %s cannot be opened: %s\n", lock.c_str(), folder::cause(errno).c_str());
+      std::fprintf(stderr, "quilm: %s cannot be opened: %s\n", shown(lock).c_str(),
+                   folder::cause(errno).c_str());
       return false;
     }
     const int got = wait_for(fd.get(), lock, give_up, said);
     if (got < 0) {
       if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
-        std::fprintf(stderr, "quilm: %s cannot be locked: this file system has no locks\n", lock.c_str());
+        std::fprintf(stderr, "quilm: %s cannot be locked: this file system has no locks\n",
+                     shown(lock).c_str());
       else
-        std::fprintf(stderr, "quilm: %s cannot be locked: %s\n", lock.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "quilm: %s cannot be locked: %s\n", shown(lock).c_str(), std::strerror(errno));
       return false;
     }
     if (got == 0) {
-      std::fprintf(stderr, "quilm: %s is held by another program (waited %d s)\n", lock.c_str(),
+      std::fprintf(stderr, "quilm: %s is held by another program (waited %d s)\n", shown(lock).c_str(),
                    file_lock_wait_ms / 1000);
       return false;
     }
@@ -244,7 +251,7 @@ bool file_lock(const char* name) {
       return true;
     }
   }
-  std::fprintf(stderr, "quilm: %s keeps being replaced; it is not used\n", lock.c_str());
+  std::fprintf(stderr, "quilm: %s keeps being replaced; it is not used\n", shown(lock).c_str());
   return false;
 }
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/dos/cp850.h"
+
 // Folders walked and links looked at without being opened for reading, where the system can.
 #ifdef __linux__
 #define QUILM_O_PATH O_PATH
@@ -113,7 +115,7 @@ int trusted_target(int dir, const std::string& name, std::string& target) {
   const ssize_t n = trusted ? readlinkat(dir, name.c_str(), buf, sizeof buf - 1) : 0;
 #endif
   if (!trusted) {
-    std::fprintf(stderr, "quilm: %s is a link %s; it is not followed\n", name.c_str(),
+    std::fprintf(stderr, "quilm: %s is a link %s; it is not followed\n", cp850::printable(name).c_str(),
                  st.st_uid != geteuid() ? "made by another account" : "with a second name (a hard link)");
     errno = ELOOP;
     return -1;
@@ -184,7 +186,7 @@ Open open_in(const Place& place, const std::string& leaf, bool write, Fd& fd, st
   if (place.shared && fstatat(place.dir.get(), leaf.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(st->st_mode) && st->st_nlink != 1) {
     std::fprintf(stderr, "quilm: %s has another name in a folder that others may write; it is not used\n",
-                 leaf.c_str());
+                 cp850::printable(leaf).c_str());
     errno = EMLINK;
     return Open::failed;
   }
@@ -200,7 +202,7 @@ Open open_in(const Place& place, const std::string& leaf, bool write, Fd& fd, st
   if (!S_ISREG(st->st_mode) || made_by_the_kernel(fd.get())) return refuse(EINVAL);
   if (place.shared && st->st_nlink != 1) {
     std::fprintf(stderr, "quilm: %s has another name in a folder that others may write; it is not used\n",
-                 leaf.c_str());
+                 cp850::printable(leaf).c_str());
     return refuse(EMLINK);
   }
   return Open::ok;
