@@ -158,7 +158,31 @@ TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
     }
   }
   EXPECT_NEAR((h->t - t0) / 1e9, 5.0, 0.15);
-  EXPECT_LE(h->waits.size() / 5.0, 10.0);  // at most ten wake-ups a second
+  // The host sleeps ahead of the polls, to the frame that shows each new second: one wake-up a
+  // second, and each second's frame shown at its own time.
+  EXPECT_LE(h->waits.size(), 7u);
+}
+
+// While the game only watches its clock, input during a sleep taken ahead of the polls takes
+// effect at the machine time of its coming, so that machine time keeps to the host's clock.
+TEST(CorePace, InputWhileTheClockIsWatchedComesAtItsTime) {
+  using machine::pace::kMs;
+  for (const std::int64_t after_ms : {300, 1250, 2999}) {
+    SCOPED_TRACE(after_ms);
+    ClockHost* h = machine_on_a_clock();
+    dos_time();
+    const std::int64_t t0 = h->t, m0 = machine::now_us();
+    h->arrivals = {{t0 + after_ms * kMs + 77, ClockHost::Arrival::Key, 'k'}};
+    while (!kbhit()) {  // the guessing loop
+      mouse(3);
+      dos_time();
+    }
+    // Seen within a poll round of its coming, on both clocks.
+    EXPECT_NEAR(static_cast<double>(machine::now_us() - m0), after_ms * 1000.0, 1500);
+    EXPECT_NEAR(static_cast<double>(h->t - t0), after_ms * 1e6, 1.5e6);
+    EXPECT_LE(h->waits.size(), static_cast<std::size_t>(after_ms / 1000 + 3));
+    EXPECT_EQ(getch(), 'k');
+  }
 }
 
 // The pace's contract: every state and event, and where each leads.

@@ -87,16 +87,29 @@ void screen_rgb(const Machine& m, std::vector<std::uint8_t>& rgb, int& width, in
 
 // --- Frames ----------------------------------------------------------------------------------
 
-bool Presenter::sample(const Machine& m) {
-  const int h = picture_height(m);
-  const std::size_t n = static_cast<std::size_t>(kWidth) * h;
-  const bool resized = !valid_ || m.video.mode != mode_ || h != frame_.height;
+Presenter::PointerLook Presenter::pointer_of(const Machine& m) {
   PointerLook pointer;
   pointer.shown = m.video.mode == Mode::Graphics && m.mouse.counter == 0;
   if (pointer.shown) {
     pointer.x = m.mouse.x;
     pointer.y = m.mouse.y;
   }
+  return pointer;
+}
+
+bool Presenter::stale(const Machine& m) const {
+  const bool resized = !valid_ || m.video.mode != mode_ || picture_height(m) != frame_.height;
+  return resized ||
+         (m.video.mode == Mode::Graphics ? m.video.changes != video_changes_
+                                         : m.text.changes != text_changes_) ||
+         !(pointer_of(m) == pointer_);
+}
+
+bool Presenter::sample(const Machine& m) {
+  const int h = picture_height(m);
+  const std::size_t n = static_cast<std::size_t>(kWidth) * h;
+  const bool resized = !valid_ || m.video.mode != mode_ || h != frame_.height;
+  const PointerLook pointer = pointer_of(m);
   const bool screen_changed = resized || (m.video.mode == Mode::Graphics ? m.video.changes != video_changes_
                                                                          : m.text.changes != text_changes_);
   if (!screen_changed && pointer == pointer_) return false;

@@ -64,6 +64,8 @@ class Presenter {
   const Frame& frame() const { return frame_; }
   // Forget the last frame: the next sample redraws all (a host that lost its picture).
   void invalidate() { valid_ = false; }
+  // True when a sample now might give a new frame: the screen, its mode or the arrow changed.
+  bool stale(const Machine& m) const;
 
  private:
   struct PointerLook {
@@ -71,6 +73,7 @@ class Presenter {
     int x = 0, y = 0;
     bool operator==(const PointerLook&) const = default;
   };
+  static PointerLook pointer_of(const Machine& m);
   void mark_pointer(const PointerLook& p);
   void mark(int y, int x0, int x1);  // columns [x0, x1) of row y changed
   void paint_pointer(const PointerLook& p);
