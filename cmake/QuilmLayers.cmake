@@ -10,7 +10,8 @@ set(QUILM_PUBLIC_HEADERS graphics.h dos.h cp850.h files.h speech.h)
 
 # The machine: the DOS services (platform/dos) on the core (platform/core), and three hosts
 # (platform/hosts/*), each of which sees the machine and itself only.
-file(GLOB QUILM_MACHINE_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/dos/*.cpp ${QUILM_SRC}/platform/core/*.cpp)
+file(GLOB QUILM_MACHINE_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/dos/*.cpp ${QUILM_SRC}/platform/dos/graphics/*.cpp
+     ${QUILM_SRC}/platform/core/*.cpp)
 set(QUILM_HOSTS headless sdl page)
 foreach(host ${QUILM_HOSTS})
   file(GLOB QUILM_HOST_${host}_SOURCES CONFIGURE_DEPENDS ${QUILM_SRC}/platform/hosts/${host}/*.cpp)

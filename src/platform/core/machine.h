@@ -69,7 +69,7 @@ struct ProgramExit {
 // The colour register values of the 16-colour modes' standard palette (6-bit components).
 void load_standard_palette(Video& v);
 
-// Drawing state reset by initgraph(); owned by graphics.cpp.
+// Drawing state reset by initgraph(); owned by graphics/screen.cpp.
 void reset_graphics_state();
 
 class Host;
