@@ -105,7 +105,7 @@ bool Presenter::stale(const Machine& m) const {
          !(pointer_of(m) == pointer_);
 }
 
-bool Presenter::sample(const Machine& m) {
+bool Presenter::sample(Machine& m) {
   const int h = picture_height(m);
   const std::size_t n = static_cast<std::size_t>(kWidth) * h;
   const bool resized = !valid_ || m.video.mode != mode_ || h != frame_.height;
@@ -138,17 +138,25 @@ bool Presenter::sample(const Machine& m) {
       render_text(m.text, dots_);  // 1 where lit: the frame's ink
       now = dots_.data();
     }
-    // Each changed row from its first to its last changed column.
-    for (int y = 0; y < h; ++y) {
+    // Each changed row from its first to its last changed column. Graphics: only the columns
+    // the drawing wrote since the last frame, which hold every change; the text screen and a new
+    // picture: all.
+    const Written* written = m.video.mode == Mode::Graphics && !resized ? &m.video.written : nullptr;
+    const int top = written ? std::max(written->top, 0) : 0,
+              bottom = written ? std::min(written->bottom, h) : h;
+    for (int y = top; y < bottom; ++y) {
+      int x0 = written ? written->first[y] : 0,
+          x1 = written ? std::min<int>(written->end[y], kWidth) : kWidth;
+      if (x0 >= x1) continue;
       const std::uint8_t* row = now + static_cast<std::size_t>(y) * kWidth;
       std::uint8_t* under = &frame_.pixels[static_cast<std::size_t>(y) * kWidth];
-      if (std::memcmp(row, under, kWidth) == 0) continue;
-      int x0 = 0, x1 = kWidth;
+      if (std::memcmp(row + x0, under + x0, static_cast<std::size_t>(x1 - x0)) == 0) continue;
       while (row[x0] == under[x0]) ++x0;
       while (row[x1 - 1] == under[x1 - 1]) --x1;
       std::memcpy(under + x0, row + x0, static_cast<std::size_t>(x1 - x0));
       mark(y, x0, x1);
     }
+    m.video.written.clear();
     video_changes_ = m.video.changes;
     text_changes_ = m.text.changes;
   }

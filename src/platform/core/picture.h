@@ -59,8 +59,9 @@ void screen_rgb(const Machine& m, std::vector<std::uint8_t>& rgb, int& width, in
 // Samples what the monitor shows into its frame, converting only what changed.
 class Presenter {
  public:
-  // True when the new frame differs from the last.
-  bool sample(const Machine& m);
+  // True when the new frame differs from the last. Takes the screen's marks of what was written
+  // (Video::written) and clears them.
+  bool sample(Machine& m);
   const Frame& frame() const { return frame_; }
   // Forget the last frame: the next sample redraws all (a host that lost its picture).
   void invalidate() { valid_ = false; }
