@@ -57,9 +57,13 @@ std::int64_t machine_time_at(std::int64_t now_ns) {
 // Takes what the host has for the machine, and lets what is due take effect.
 void take_input() {
   auto& c = g_core;
-  c.input.arrive_at(c.machine_us < c.behind_until_us ? machine_time_at(c.host->now_ns()) : 0);
+  const bool behind = c.machine_us < c.behind_until_us;
+  c.input.arrive_at(behind ? machine_time_at(c.host->now_ns()) : 0);
   c.host->pump(c.input, c.machine_us);
+  // The polls that catch up after a sleep take a moment of the host's clock: the host is asked
+  // again once they have.
   c.pump_due_us = c.host->next_pump_us(c.machine_us);
+  if (behind) c.pump_due_us = std::max(c.pump_due_us, c.behind_until_us);
   c.input_wanted_us = c.host->input_wanted_from_us();
   c.attend_us = 0;  // looked at again from the next pace point
   if (c.input.apply(c.machine_us)) c.pace.on(Pace::Event::News);
@@ -134,8 +138,7 @@ bool sleep_ahead(std::int64_t now) {
   }
   c.behind_until_us = std::max(c.machine_us, machine_time_at(now));
   c.clock_due_us = c.behind_until_us;  // the host's clock is not read while the polls catch up
-  c.pump_due_us = std::max(c.pump_due_us, c.behind_until_us);
-  c.attend_us = 0;
+  c.pump_due_us = std::max(c.host->next_pump_us(c.machine_us), c.behind_until_us);
   c.pace.on(Pace::Event::Slept);
   return true;
 }
