@@ -267,6 +267,28 @@ TEST(CorePace, AWaitCostsItsTimeInWholePolls) {
   EXPECT_EQ(machine::Pace::wait_cost_us(0), 250);
 }
 
+// A loop that counts its polls and reads no clock, as the name cursor's, is not slept ahead of
+// even within the second that the clock was last read: what it draws is shown at its own time.
+TEST(CorePace, ALoopThatCountsPollsDrawsAtItsTime) {
+  ClockHost* h = machine_on_a_clock();
+  std::vector<std::int64_t> late_us;  // host time less machine time at each frame, from the first
+  std::int64_t first = -1;
+  h->shown = [&](const machine::Frame&) {
+    const std::int64_t d = h->t / 1000 - machine::now_us();
+    if (first < 0) first = d;
+    late_us.push_back(d - first);
+  };
+  pass(5);
+  dos_time();
+  for (int blink = 0; blink < 6; ++blink) {
+    for (int i = 0; i < 2000; ++i) kbhit();  // half a second of polls
+    bar(0, 0, 5 + blink, 5);
+  }
+  for (int i = 0; i < 100; ++i) kbhit();  // to the last one's frame
+  ASSERT_GE(late_us.size(), 6u);
+  for (std::int64_t d : late_us) EXPECT_LE(std::abs(d), 20'000);
+}
+
 // Each state as the host sees it: how long the sleeps are and what ends them.
 TEST(CorePace, BusyQuietAndWokenAsTheHostSeesThem) {
   using machine::pace::kMs;

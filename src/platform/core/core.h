@@ -54,7 +54,9 @@ inline constexpr std::int64_t kQuietLeadNs = 250 * kMs;
 // the host's clock, and input that came meanwhile takes effect at the machine time of its coming:
 // one wake-up a second for a game whose clock runs, and machine time keeps to the host's clock.
 // A sleep shorter than this is not taken; nor one before this much machine time of nothing but
-// empty polls since the last news, so that the program has gone round its loop and seen what came.
+// empty polls since the last news, so that the program has gone round its loop and seen what came;
+// nor one unless the program read the clock within as much (its loop watches the clock, and does
+// not count polls, as the name cursor's does).
 inline constexpr std::int64_t kShortestAheadNs = 2 * kMs;
 inline constexpr std::int64_t kAheadAfterUs = 10'000;
 inline constexpr std::int64_t kSecondUs = 1'000'000;    // the clock's step
@@ -273,6 +275,7 @@ struct Core {
   Pace pace;                                    // the pace's state and the idle count
   std::uint64_t seen_video = 0, seen_text = 0;  // the screens' changes as the last empty poll saw them
   std::int32_t last_second = -1;                // the clock as the program last read it
+  std::int64_t clock_read_us = -kForever / 2;   // the machine time at which it read it
   std::int64_t epoch = 0;                       // the clock's second at machine time 0
   std::int64_t dark_skipped_ns = 0;
   bool blank_since_mode_set = false;        // no pixel has left colour 0 since the mode set

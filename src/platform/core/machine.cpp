@@ -113,8 +113,9 @@ void sleep_until_due() {
 bool sleep_ahead(std::int64_t now) {
   auto& c = g_core;
   // The clock's next second after the one the program last read: already come, the program is
-  // about to see it; never read, it is not watched.
-  if (c.last_second < 0 || c.pace.idle_us() < pace::kAheadAfterUs) return false;
+  // about to see it.
+  if (c.machine_us - c.clock_read_us > pace::kAheadAfterUs || c.pace.idle_us() < pace::kAheadAfterUs)
+    return false;
   std::int64_t until = (std::int64_t{c.last_second} + 1 - c.epoch) * pace::kSecondUs;
   // What the program draws for it (in a millisecond or two) is seen at the display's next frame:
   // waking then is enough.
@@ -335,6 +336,7 @@ bool files_reach_disk() { return !g_core.host || g_core.host->files_reach_disk()
 std::int64_t clock_seconds() {
   auto& c = g_core;
   const std::int64_t s = c.epoch + c.machine_us / 1'000'000;
+  c.clock_read_us = c.machine_us;
   if (static_cast<std::int32_t>(s) != c.last_second) {
     c.last_second = static_cast<std::int32_t>(s);
     c.pace.on(Pace::Event::News);
