@@ -152,6 +152,8 @@ TEST(Written, EveryChangedPixelIsMarkedAndPresented) {
       testing_support::fresh_machine();
       int d = VGA, m = VGAHI;
       initgraph(&d, &m, "");
+      machine::state().video.written.on =
+          true;  // as in a window: a replay that takes no frames marks nothing
       busy_picture();
       setcolor(13);
       setfillstyle(SOLID_FILL, 10);

@@ -308,6 +308,7 @@ bool open_display() {
   c.blank_since_mode_set = true;
   c.dark_checked = ~std::uint64_t{0};
   if (!c.display_open) c.display_open = c.host->open_display();
+  g_machine.video.written.on = c.host->wants_frames();
   c.presenter.invalidate();
   return c.display_open;
 }

@@ -25,16 +25,19 @@ enum class Mode { Text, Graphics };
 // The pixels the drawing has written since the presenter last looked: for each row the columns
 // [first, end) (none while first >= end), and the rows [top, bottom) that hold every mark. The
 // drawing marks what it writes where its pixels are stored, so that the presenter compares with
-// the last frame only what was written.
+// the last frame only what was written. Off for a host that shows no frames (a replay that takes
+// none): nothing is marked, and a frame, if one is sampled, is compared whole.
 struct Written {
   std::array<std::uint16_t, kMaxHeight> first, end;
   int top = kMaxHeight, bottom = 0;
+  bool on = true;
   Written() {
     first.fill(kWidth);
     end.fill(0);
   }
   // Columns [x0, x1) of row y, both within the screen.
   void mark(int y, int x0, int x1) {
+    if (!on) return;
     if (x0 < first[y]) first[y] = static_cast<std::uint16_t>(x0);
     if (x1 > end[y]) end[y] = static_cast<std::uint16_t>(x1);
     if (y < top) top = y;
@@ -42,7 +45,8 @@ struct Written {
   }
   // Columns [x0, x1) of rows [y0, y1).
   void mark_rows(int y0, int y1, int x0, int x1) {
-    for (int y = y0; y < y1; ++y) mark(y, x0, x1);
+    if (on)
+      for (int y = y0; y < y1; ++y) mark(y, x0, x1);
   }
   void mark_all() { mark_rows(0, kMaxHeight, 0, kWidth); }
   void clear() {

@@ -141,7 +141,8 @@ bool Presenter::sample(Machine& m) {
     // Each changed row from its first to its last changed column. Graphics: only the columns
     // the drawing wrote since the last frame, which hold every change; the text screen and a new
     // picture: all.
-    const Written* written = m.video.mode == Mode::Graphics && !resized ? &m.video.written : nullptr;
+    const Written* written =
+        m.video.mode == Mode::Graphics && !resized && m.video.written.on ? &m.video.written : nullptr;
     const int top = written ? std::max(written->top, 0) : 0,
               bottom = written ? std::min(written->bottom, h) : h;
     for (int y = top; y < bottom; ++y) {
@@ -164,9 +165,12 @@ bool Presenter::sample(Machine& m) {
     for (int y = 0; y < h; ++y) mark(y, 0, kWidth);
   mode_ = m.video.mode;
   valid_ = true;
-  // The rows under the old arrow and the new one are shown again.
-  if (!resized) mark_pointer(pointer_);
-  mark_pointer(pointer);
+  // The rows under the old arrow and the new one are shown again, when it moved, came or went
+  // (the picture that changed under an arrow that stayed is marked by the comparison above).
+  if (resized || !(pointer == pointer_)) {
+    if (!resized) mark_pointer(pointer_);
+    mark_pointer(pointer);
+  }
   pointer_ = pointer;
   paint_pointer(pointer);
   const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();
