@@ -158,8 +158,7 @@ TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
     }
   }
   EXPECT_NEAR((h->t - t0) / 1e9, 5.0, 0.15);
-  // The host sleeps ahead of the polls, to the frame that shows each new second: one wake-up a
-  // second, and each second's frame shown at its own time.
+  // One wake-up a second: the host sleeps ahead of the polls, to each new second's frame.
   EXPECT_LE(h->waits.size(), 7u);
 }
 
@@ -268,17 +267,11 @@ TEST(CorePace, AWaitCostsItsTimeInWholePolls) {
 }
 
 // A loop that counts its polls and reads no clock, as the name cursor's, is not slept ahead of
-// even within the second that the clock was last read: what it draws is shown at its own time.
+// even in the second after a clock read: what it draws is shown at its own time.
 TEST(CorePace, ALoopThatCountsPollsDrawsAtItsTime) {
   ClockHost* h = machine_on_a_clock();
-  std::vector<std::int64_t> late_us;  // host time less machine time at each frame, from the first
-  std::int64_t first = -1;
-  h->shown = [&](const machine::Frame&) {
-    const std::int64_t d = h->t / 1000 - machine::now_us();
-    if (first < 0) first = d;
-    late_us.push_back(d - first);
-  };
-  pass(5);
+  std::vector<std::int64_t> late_us;  // host time less machine time at each frame
+  h->shown = [&](const machine::Frame&) { late_us.push_back(h->t / 1000 - machine::now_us()); };
   dos_time();
   for (int blink = 0; blink < 6; ++blink) {
     for (int i = 0; i < 2000; ++i) kbhit();  // half a second of polls
@@ -286,7 +279,8 @@ TEST(CorePace, ALoopThatCountsPollsDrawsAtItsTime) {
   }
   for (int i = 0; i < 100; ++i) kbhit();  // to the last one's frame
   ASSERT_GE(late_us.size(), 6u);
-  for (std::int64_t d : late_us) EXPECT_LE(std::abs(d), 20'000);
+  const auto [lo, hi] = std::minmax_element(late_us.begin(), late_us.end());
+  EXPECT_LE(*hi - *lo, 20'000);
 }
 
 // Each state as the host sees it: how long the sleeps are and what ends them.
