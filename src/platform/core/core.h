@@ -288,6 +288,9 @@ struct Core {
   // The polls up to this machine time run behind the host's clock, after a sleep taken ahead of
   // them (pace::kShortestAheadNs): neither slept off nor pulled up to the host's clock.
   std::int64_t behind_until_us = 0;
+  // A host whose clock stood still through three waits in a row (a replay's clock, whatever its
+  // pace says) is not slept ahead for again.
+  int still_waits = 0;
   std::uint64_t dark_checked = ~std::uint64_t{0};  // video.changes when screen_dark() last looked
   bool dark = false;
   bool display_open = false;

@@ -114,7 +114,8 @@ bool sleep_ahead(std::int64_t now) {
   auto& c = g_core;
   // The clock's next second after the one the program last read: already come, the program is
   // about to see it.
-  if (c.machine_us - c.clock_read_us > pace::kAheadAfterUs || c.pace.idle_us() < pace::kAheadAfterUs)
+  if (c.machine_us - c.clock_read_us > pace::kAheadAfterUs || c.pace.idle_us() < pace::kAheadAfterUs ||
+      c.still_waits >= 3)
     return false;
   std::int64_t until = (std::int64_t{c.last_second} + 1 - c.epoch) * pace::kSecondUs;
   // What the program draws for it (in a millisecond or two) is seen at the display's next frame:
@@ -132,10 +133,16 @@ bool sleep_ahead(std::int64_t now) {
     voice_idle(now);
     std::int64_t wake = deadline;
     if (c.voice_open && g_machine.speaker_hz == 0) wake = std::min(wake, c.silent_since_ns + kVoiceIdleNs);
+    const std::int64_t before = now;
     c.host->wait(wake);
     take_input();
     now = c.host->now_ns();
     if (c.input.next_due_us() < until || deadline - now < pace::kMs) break;
+    if (now <= before) {  // its clock does not move while it waits
+      ++c.still_waits;
+      break;
+    }
+    c.still_waits = 0;
   }
   c.behind_until_us = std::max(c.machine_us, machine_time_at(now));
   c.clock_due_us = c.behind_until_us;  // the host's clock is not read while the polls catch up
