@@ -2,8 +2,11 @@
  * nothing else to do. It asks for no GL behind its window surface and starts the audio subsystem
  * only when a key asks for a sound, as a careful program does; the sound opens the audio device,
  * sounds 200 ms of a square wave and closes the device and the subsystem again.
- * Usage: floor_sdl [WIDTH HEIGHT]   (640 x 480 unless told: another size to set beside a program's
- * window of that size)
+ * With "tick", it is the floor of a window with a clock: once a second it fills a 200 x 200 square
+ * in its middle with the other of two colours and updates that square alone, sleeping in
+ * SDL_WaitEventTimeout until the next second.
+ * Usage: floor_sdl [WIDTH HEIGHT [tick]]   (640 x 480 unless told: another size to set beside a
+ * program's window of that size)
  * Build: cc -O2 -o floor_sdl floor_sdl.c $(sdl2-config --cflags --libs) */
 #include <SDL.h>
 
@@ -38,8 +41,27 @@ int main(int argc, char** argv) {
   SDL_Surface* s = SDL_GetWindowSurface(w);
   SDL_FillRect(s, NULL, SDL_MapRGB(s->format, 128, 128, 128));
   SDL_UpdateWindowSurface(w);
-  SDL_Event e;
-  while (SDL_WaitEvent(&e)) {
+  const int tick = argc > 3 && SDL_strcmp(argv[3], "tick") == 0;
+  Uint32 next = SDL_GetTicks() + 1000;
+  int phase = 0;
+  for (;;) {
+    SDL_Event e;
+    int got;
+    if (tick) {
+      const Uint32 now = SDL_GetTicks();
+      got = SDL_WaitEventTimeout(&e, SDL_TICKS_PASSED(now, next) ? 0 : (int)(next - now));
+      if (SDL_TICKS_PASSED(SDL_GetTicks(), next)) {
+        next += 1000;
+        phase = !phase;
+        SDL_Rect r = {width / 2 - 100, height / 2 - 100, 200, 200};
+        s = SDL_GetWindowSurface(w);
+        SDL_FillRect(s, &r, phase ? SDL_MapRGB(s->format, 200, 40, 40) : SDL_MapRGB(s->format, 40, 40, 200));
+        SDL_UpdateWindowSurfaceRects(w, &r, 1);
+      }
+      if (!got) continue;
+    } else if (!SDL_WaitEvent(&e)) {
+      break;
+    }
     if (e.type == SDL_QUIT) break;
     if (e.type == SDL_KEYDOWN) beep();
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(w);

@@ -14,7 +14,11 @@
 #       a game with the clock running, before any sound (4 s after Enter),
 #       the same game after a sound (4 s after a right letter; peak memory VmHWM here),
 #       the waiting screen after a sound ("press a key" at the game's end, 4 s after its last
-#       letter, by when the voice has been closed).
+#       letter, by when the voice has been closed);
+#     and in the same runs, each after Quilm's, the floor of a window with a clock:
+#     bench/floor_sdl.c with "tick", a 1280 x 960 SDL window that fills a 200 x 200 square once a
+#     second, over 10 s from 5 s after its launch (goals for the game with the clock running: at
+#     most 4 wake-ups a second and 2 x the floor's CPU).
 #  3. the latency a closed voice adds to a tone: bench/voice_open.c opens SDL's audio device against
 #     the same sound server 20 times, as the window does after a silence (goal: under a frame,
 #     16.7 ms).
@@ -81,11 +85,13 @@ fi
 
 # --- 2. The window ---
 cc -O2 -o "$work/first_frame" "$root/bench/first_frame.c" -lX11 -lXext
+cc -O2 -o "$work/floor_sdl" "$root/bench/floor_sdl.c" $(sdl2-config --cflags --libs)
 bench_session
 mkdir "$work/window"
 cd "$work/window"
 printf 'Prova\r\nBC\r\nx\r\n' > PROVA.TVK   # one answer, B C: two right letters end the game
 : > "$work/window.out"
+: > "$work/floor.out"
 r=1
 while [ "$r" -le "$runs" ]; do
   rm -f LETRAS
@@ -99,6 +105,11 @@ while [ "$r" -le "$runs" ]; do
   bench_xvfb_end
   case "$line" in *failed*) echo "window run $r failed: $line" >&2; tail -n 20 "$work/window.log" >&2; exit 1 ;; esac
   echo "$line" >> "$work/window.out"
+  bench_xvfb
+  floor=$("$work/first_frame" -s 5 -i 10 -- "$work/floor_sdl" 1280 960 tick 2>> "$work/window.log" < /dev/null) || floor=failed
+  bench_xvfb_end
+  case "$floor" in *failed*) echo "floor run $r failed: $floor" >&2; exit 1 ;; esac
+  echo "$floor" >> "$work/floor.out"
   r=$((r + 1))
 done
 w=$work/window.out
@@ -111,6 +122,10 @@ printf '  %-44s %-24s %-22s %-24s\n' "game, clock running, after a sound" "$(sta
 printf '  %-44s %-24s %-22s %-24s\n' "waiting screen after a sound" "$(stats $w a3_run_pct %.4f)" "$(stats $w a3_wake_s %.1f)" "$(stats $w a3_srv_pct %.4f)"
 awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] } print "both=" v["a3_run_pct"] + v["a3_srv_pct"] }' "$w" > "$work/both.out"
 echo "  waiting screen after a sound, program + sound server: $(stats "$work/both.out" both %.4f) %   goal <= 0.05"
+printf '  %-44s %-24s %-22s\n' "the floor: a window redrawn once a second" "$(stats "$work/floor.out" run_pct %.4f)" "$(stats "$work/floor.out" wake_s %.1f)"
+# Each run's game against the floor run just after it.
+paste -d' ' "$w" "$work/floor.out" | awk '{ for (i = 1; i <= NF; ++i) { split($i, kv, "="); if (kv[1] == "a1_run_pct") g = kv[2]; if (kv[1] == "run_pct") f = kv[2] } print "ratio=" (f > 0 ? g / f : 0) }' > "$work/ratio.out"
+echo "  game with the clock running before a sound / the floor, CPU: $(stats "$work/ratio.out" ratio %.2f) x   goal <= 2 x, and <= 4 wake-ups/s"
 echo "  game with the clock running after a sound: goal <= 0.1 % and <= 10 wake-ups/s"
 echo "  peak memory (VmHWM), in a game after a sound (MiB): $(stats $w a2_hwm_kib %.1f 1024)   goal <= 16"
 echo "  launch -> first non-black (ms): $(stats $w nonblack_ms %.0f)"

@@ -158,7 +158,30 @@ TEST(CorePace, TheClockKeepsTheGameAwakeButQuiet) {
     }
   }
   EXPECT_NEAR((h->t - t0) / 1e9, 5.0, 0.15);
-  EXPECT_LE(h->waits.size() / 5.0, 10.0);  // at most ten wake-ups a second
+  // One wake-up a second: the host sleeps ahead of the polls, to each new second's frame.
+  EXPECT_LE(h->waits.size(), 7u);
+}
+
+// While the game only watches its clock, input during a sleep taken ahead of the polls takes
+// effect at the machine time of its coming, so that machine time keeps to the host's clock.
+TEST(CorePace, InputWhileTheClockIsWatchedComesAtItsTime) {
+  using machine::pace::kMs;
+  for (const std::int64_t after_ms : {300, 1250, 2999}) {
+    SCOPED_TRACE(after_ms);
+    ClockHost* h = machine_on_a_clock();
+    dos_time();
+    const std::int64_t t0 = h->t, m0 = machine::now_us();
+    h->arrivals = {{t0 + after_ms * kMs + 77, ClockHost::Arrival::Key, 'k'}};
+    while (!kbhit()) {  // the guessing loop
+      mouse(3);
+      dos_time();
+    }
+    // Seen within a poll round of its coming, on both clocks.
+    EXPECT_NEAR(static_cast<double>(machine::now_us() - m0), after_ms * 1000.0, 1500);
+    EXPECT_NEAR(static_cast<double>(h->t - t0), after_ms * 1e6, 1.5e6);
+    EXPECT_LE(h->waits.size(), static_cast<std::size_t>(after_ms / 1000 + 3));
+    EXPECT_EQ(getch(), 'k');
+  }
 }
 
 // The pace's contract: every state and event, and where each leads.
@@ -241,6 +264,23 @@ TEST(CorePace, AWaitCostsItsTimeInWholePolls) {
     EXPECT_EQ(h->handed_at_us[0], c.costs_us);
   }
   EXPECT_EQ(machine::Pace::wait_cost_us(0), 250);
+}
+
+// A loop that counts its polls and reads no clock, as the name cursor's, is not slept ahead of
+// even in the second after a clock read: what it draws is shown at its own time.
+TEST(CorePace, ALoopThatCountsPollsDrawsAtItsTime) {
+  ClockHost* h = machine_on_a_clock();
+  std::vector<std::int64_t> late_us;  // host time less machine time at each frame
+  h->shown = [&](const machine::Frame&) { late_us.push_back(h->t / 1000 - machine::now_us()); };
+  dos_time();
+  for (int blink = 0; blink < 6; ++blink) {
+    for (int i = 0; i < 2000; ++i) kbhit();  // half a second of polls
+    bar(0, 0, 5 + blink, 5);
+  }
+  for (int i = 0; i < 100; ++i) kbhit();  // to the last one's frame
+  ASSERT_GE(late_us.size(), 6u);
+  const auto [lo, hi] = std::minmax_element(late_us.begin(), late_us.end());
+  EXPECT_LE(*hi - *lo, 20'000);
 }
 
 // Each state as the host sees it: how long the sleeps are and what ends them.

@@ -45,10 +45,22 @@ inline constexpr std::int64_t kDarkSkipNs = 300 * kMs;
 inline constexpr std::int64_t kClockReadUs = 1000;
 // The display's frames: about 60 a second of machine time.
 inline constexpr std::int64_t kFrameUs = 16'667;
-// While the program only polls (the clock it reads not changing), the lead may grow to this:
-// four wake-ups a second (with the changed frames, six or seven for a game whose clock runs).
-// A changed frame waits for its own time, input drops the lead.
+// While the program only polls between sleeps and is not at an empty poll (a delay among its
+// polls), the lead may grow to this. A changed frame waits for its own time, input drops the lead.
 inline constexpr std::int64_t kQuietLeadNs = 250 * kMs;
+// At an empty poll with no news, the host sleeps first and the polls run after: until the host's
+// clock reaches the machine time at which something can change (the clock's next second, a frame
+// to show, input due, the idle wait), or input comes. The polls up to then run on waking, behind
+// the host's clock, and input that came meanwhile takes effect at the machine time of its coming:
+// one wake-up a second for a game whose clock runs, and machine time keeps to the host's clock.
+// A sleep shorter than this is not taken; nor one before this much machine time of nothing but
+// empty polls since the last news, so that the program has gone round its loop and seen what came;
+// nor one unless the program read the clock within as much (its loop watches the clock, and does
+// not count polls, as the name cursor's does).
+inline constexpr std::int64_t kShortestAheadNs = 2 * kMs;
+inline constexpr std::int64_t kAheadAfterUs = 10'000;
+inline constexpr std::int64_t kSecondUs = 1'000'000;    // the clock's step
+inline constexpr std::int64_t kDrawAfterStepUs = 2000;  // what a program draws for the step takes about
 }  // namespace pace
 
 // The pace's state: what the program has done since it last slept and since its last empty
@@ -220,6 +232,10 @@ class Input {
     if (arrived_.empty() && (queue_.empty() || queue_.front().due_us > machine_us)) return false;
     return apply_due(machine_us);
   }
+  // What arrives is due from machine time `us` on, rounded up to its millisecond, when that is
+  // later than the machine's time at apply(): input that came while the machine runs behind the
+  // host's clock takes effect at the machine time of its coming. 0: at the machine's time.
+  void arrive_at(std::int64_t us) { arrival_us_ = us; }
   // Something was handed over since the last apply().
   bool fresh() const { return fresh_; }
   bool pending() const { return !queue_.empty(); }
@@ -245,6 +261,7 @@ class Input {
   void take(const Event& e);
   void set_buttons(std::uint16_t b);
   std::int64_t now_us_ = 0;
+  std::int64_t arrival_us_ = 0;
   std::int64_t pressed_at_us_ = -input_rules::kShortestClickUs;
   bool fresh_ = false;
   std::vector<Event> arrived_;  // not yet given a due time
@@ -265,6 +282,7 @@ struct Core {
   Pace pace;                                    // the pace's state and the idle count
   std::uint64_t seen_video = 0, seen_text = 0;  // the screens' changes as the last empty poll saw them
   std::int32_t last_second = -1;                // the clock as the program last read it
+  std::int64_t clock_read_us = -kForever / 2;   // the machine time at which it read it
   std::int64_t epoch = 0;                       // the clock's second at machine time 0
   std::int64_t dark_skipped_ns = 0;
   bool blank_since_mode_set = false;        // no pixel has left colour 0 since the mode set
@@ -274,6 +292,12 @@ struct Core {
   std::int64_t attend_us = 0;     // nothing is due from the host, the input or the display before this
   bool paced = true;              // machine time keeps to the host's clock
   std::int64_t clock_due_us = 0;  // the host's clock is read again from this machine time on
+  // The polls up to this machine time run behind the host's clock, after a sleep taken ahead of
+  // them (pace::kShortestAheadNs): neither slept off nor pulled up to the host's clock.
+  std::int64_t behind_until_us = 0;
+  // A host whose clock stood still through three waits in a row (a replay's clock, whatever its
+  // pace says) is not slept ahead for again.
+  int still_waits = 0;
   std::uint64_t dark_checked = ~std::uint64_t{0};  // video.changes when screen_dark() last looked
   bool dark = false;
   bool display_open = false;

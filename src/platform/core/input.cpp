@@ -46,7 +46,7 @@ void Input::released_all() {
 
 bool Input::apply_due(std::int64_t machine_us) {
   for (Event& e : arrived_) {
-    e.due_us = ceil_ms(machine_us);
+    e.due_us = ceil_ms(std::max(machine_us, arrival_us_));
     queue(std::move(e));
   }
   arrived_.clear();

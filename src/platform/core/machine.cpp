@@ -55,11 +55,24 @@ bool screen_dark() {
   return c.dark = c.blank_since_mode_set && black(0);
 }
 
+// The machine time due at the host's instant now_ns while machine time runs behind it (after a
+// sleep taken ahead), else the machine's own time.
+std::int64_t machine_time_at(std::int64_t now_ns) {
+  const auto& c = g_core;
+  const std::int64_t behind = now_ns - c.clock.due_ns();
+  return behind > 0 ? c.machine_us + behind / 1000 : c.machine_us;
+}
+
 // Takes what the host has for the machine, and lets what is due take effect.
 void take_input() {
   auto& c = g_core;
+  const bool behind = c.machine_us < c.behind_until_us;
+  c.input.arrive_at(behind ? machine_time_at(c.host->now_ns()) : 0);
   c.host->pump(c.input, c.machine_us);
+  // The polls that catch up after a sleep take a moment of the host's clock: the host is asked
+  // again once they have.
   c.pump_due_us = c.host->next_pump_us(c.machine_us);
+  if (behind) c.pump_due_us = std::max(c.pump_due_us, c.behind_until_us);
   c.input_wanted_us = c.host->input_wanted_from_us();
   c.attend_us = 0;  // looked at again from the next pace point
   if (c.input.apply(c.machine_us)) c.pace.on(Pace::Event::News);
@@ -103,6 +116,51 @@ void sleep_until_due() {
   c.pace.on(Pace::Event::Slept);
 }
 
+// At an empty poll with no news: the host sleeps until its clock reaches the machine time at
+// which something can change (the clock's next second, the next frame when one waits to be
+// shown, input due, the idle wait) or input comes, and the polls up to then run after it,
+// behind the host's clock. False when that time is too near to sleep for.
+bool sleep_ahead(std::int64_t now) {
+  auto& c = g_core;
+  // The clock's next second after the one the program last read: already come, the program is
+  // about to see it.
+  if (c.machine_us - c.clock_read_us > pace::kAheadAfterUs || c.pace.idle_us() < pace::kAheadAfterUs ||
+      c.still_waits >= 3)
+    return false;
+  std::int64_t until = (std::int64_t{c.last_second} + 1 - c.epoch) * pace::kSecondUs;
+  // What the program draws for it (in a millisecond or two) is seen at the display's next frame:
+  // waking then is enough.
+  if (c.display_open && until > c.machine_us)
+    until = ((until + pace::kDrawAfterStepUs) / pace::kFrameUs + 1) * pace::kFrameUs;
+  until = std::min(until, c.machine_us + std::max<std::int64_t>(0, pace::kIdleAfterUs - c.pace.idle_us()));
+  until = std::min(until, c.input.next_due_us());
+  if (c.display_open && c.host->wants_frames() && c.presenter.stale(g_machine))
+    until = std::min(until, c.next_frame_us);
+  const std::int64_t deadline = c.clock.due_ns() + (until - c.machine_us) * 1000;
+  if (deadline - now < pace::kShortestAheadNs) return false;
+  c.behind_until_us = until;  // input taken while waiting is due at the machine time of its coming
+  for (;;) {
+    voice_idle(now);
+    std::int64_t wake = deadline;
+    if (c.voice_open && g_machine.speaker_hz == 0) wake = std::min(wake, c.silent_since_ns + kVoiceIdleNs);
+    const std::int64_t before = now;
+    c.host->wait(wake);
+    take_input();
+    now = c.host->now_ns();
+    if (c.input.next_due_us() < until || deadline - now < pace::kMs) break;
+    if (now <= before) {  // its clock does not move while it waits
+      ++c.still_waits;
+      break;
+    }
+    c.still_waits = 0;
+  }
+  c.behind_until_us = std::max(c.machine_us, machine_time_at(now));
+  c.clock_due_us = c.behind_until_us;  // the host's clock is not read while the polls catch up
+  c.pump_due_us = std::max(c.host->next_pump_us(c.machine_us), c.behind_until_us);
+  c.pace.on(Pace::Event::Slept);
+  return true;
+}
+
 // The display shows a new frame at each of its frame boundaries of machine time: what the
 // screen holds when machine time crosses one is what the player sees, at its own time.
 void frame_boundaries() {
@@ -125,30 +183,38 @@ void attend() {
 
 // The rest of a pace point once the host's clock is to be read: machine time pulled up to it,
 // a dark screen's lead dropped, a lead too large slept off.
-[[gnu::noinline]] void read_clock() {
+// `polling`: the pace point is an empty poll's.
+[[gnu::noinline]] void read_clock(bool polling) {
   auto& c = g_core;
+  if (c.machine_us < c.behind_until_us) {  // the polls catch up after a sleep taken ahead of them
+    c.clock_due_us = c.behind_until_us;
+    return;
+  }
   c.clock_due_us = c.machine_us + pace::kClockReadUs;
   const std::int64_t now = c.host->now_ns();
   c.clock.catch_up(now);
   const std::int64_t ahead = c.clock.ahead_ns(now);
-  if (ahead <= 0) return;  // nothing to sleep off
   // A screen drawn in the dark is not seen: no need to wait for it. Up to a limit, so that a wait
   // or a poll in the dark keeps its time and does not spin.
-  if (screen_dark()) {
-    if (c.dark_skipped_ns < pace::kDarkSkipNs) {
-      c.dark_skipped_ns += ahead;
-      c.clock.drop_lead(now);
-      return;
+  const bool dark = screen_dark();
+  if (ahead > 0) {
+    if (dark) {
+      if (c.dark_skipped_ns < pace::kDarkSkipNs) {
+        c.dark_skipped_ns += ahead;
+        c.clock.drop_lead(now);
+        return;
+      }
+    } else {
+      c.dark_skipped_ns = 0;
     }
-  } else {
-    c.dark_skipped_ns = 0;
   }
+  if (polling && !dark && !c.pace.news() && sleep_ahead(now)) return;
   if (ahead > (c.pace.quiet() ? pace::kQuietLeadNs : pace::kLeadNs)) sleep_until_due();
 }
 
 // Inlined in every caller: the polling loop passes here three times a round, and nearly always
 // nothing is due.
-[[gnu::always_inline]] inline void pace_for(std::int64_t us) {
+[[gnu::always_inline]] inline void pace_for(std::int64_t us, bool polling = false) {
   auto& c = g_core;
   c.machine_us += us;
   c.clock.add(us);
@@ -158,7 +224,7 @@ void attend() {
   if (!c.paced) return;  // a replay: its clock is machine time, nothing to sleep off
   // While the program only polls, the host's clock is read once a machine millisecond.
   if (c.pace.quiet() && c.machine_us < c.clock_due_us) return;
-  read_clock();
+  read_clock(polling);
 }
 
 // An empty poll begins and the screen has changed since the last one: news.
@@ -242,7 +308,7 @@ void empty_poll_in_full() {
     idle_until_input(false);
     return;
   }
-  pace_for(cost::kEmptyPollUs);
+  pace_for(cost::kEmptyPollUs, true);
   c.pace.count_empty_poll(cost::kEmptyPollUs);
 }
 
@@ -259,6 +325,7 @@ bool open_display() {
   c.blank_since_mode_set = true;
   c.dark_checked = ~std::uint64_t{0};
   if (!c.display_open) c.display_open = c.host->open_display();
+  g_machine.video.written.on = c.host->wants_frames();
   c.presenter.invalidate();
   return c.display_open;
 }
@@ -287,6 +354,7 @@ bool files_reach_disk() { return !g_core.host || g_core.host->files_reach_disk()
 std::int64_t clock_seconds() {
   auto& c = g_core;
   const std::int64_t s = c.epoch + c.machine_us / 1'000'000;
+  c.clock_read_us = c.machine_us;
   if (static_cast<std::int32_t>(s) != c.last_second) {
     c.last_second = static_cast<std::int32_t>(s);
     c.pace.on(Pace::Event::News);

@@ -22,12 +22,50 @@ inline constexpr int kTextRows = 25;
 
 enum class Mode { Text, Graphics };
 
+// The pixels the drawing has written since the presenter last looked: for each row the columns
+// [first, end) (none while first >= end), and the rows [top, bottom) that hold every mark. The
+// drawing marks what it writes where its pixels are stored, so that the presenter compares with
+// the last frame only what was written. Off for a host that shows no frames (a replay that takes
+// none): nothing is marked, and a frame, if one is sampled, is compared whole.
+struct Written {
+  std::array<std::uint16_t, kMaxHeight> first, end;
+  int top = kMaxHeight, bottom = 0;
+  bool on = true;
+  Written() {
+    first.fill(kWidth);
+    end.fill(0);
+  }
+  // Columns [x0, x1) of row y, both within the screen.
+  void mark(int y, int x0, int x1) {
+    if (!on) return;
+    if (x0 < first[y]) first[y] = static_cast<std::uint16_t>(x0);
+    if (x1 > end[y]) end[y] = static_cast<std::uint16_t>(x1);
+    if (y < top) top = y;
+    if (y >= bottom) bottom = y + 1;
+  }
+  // Columns [x0, x1) of rows [y0, y1).
+  void mark_rows(int y0, int y1, int x0, int x1) {
+    if (on)
+      for (int y = y0; y < y1; ++y) mark(y, x0, x1);
+  }
+  void mark_all() { mark_rows(0, kMaxHeight, 0, kWidth); }
+  void clear() {
+    for (int y = top; y < bottom; ++y) {
+      first[y] = kWidth;
+      end[y] = 0;
+    }
+    top = kMaxHeight;
+    bottom = 0;
+  }
+};
+
 struct Video {
   Mode mode = Mode::Text;
   int height = kMaxHeight;  // rows of the graphics mode: 480, or 350 for the 640 x 350 mode
   std::array<std::uint8_t, kWidth * kMaxHeight> pixels{};  // palette indices 0..15, row-major
   std::uint8_t dac[64][3]{};                               // colour registers, 6-bit components
   std::uint64_t changes = 0;  // bumped by every change that may alter what is seen
+  Written written;            // the pixels written since the presenter last looked
 };
 
 struct TextScreen {

@@ -87,16 +87,29 @@ void screen_rgb(const Machine& m, std::vector<std::uint8_t>& rgb, int& width, in
 
 // --- Frames ----------------------------------------------------------------------------------
 
-bool Presenter::sample(const Machine& m) {
-  const int h = picture_height(m);
-  const std::size_t n = static_cast<std::size_t>(kWidth) * h;
-  const bool resized = !valid_ || m.video.mode != mode_ || h != frame_.height;
+Presenter::PointerLook Presenter::pointer_of(const Machine& m) {
   PointerLook pointer;
   pointer.shown = m.video.mode == Mode::Graphics && m.mouse.counter == 0;
   if (pointer.shown) {
     pointer.x = m.mouse.x;
     pointer.y = m.mouse.y;
   }
+  return pointer;
+}
+
+bool Presenter::stale(const Machine& m) const {
+  const bool resized = !valid_ || m.video.mode != mode_ || picture_height(m) != frame_.height;
+  return resized ||
+         (m.video.mode == Mode::Graphics ? m.video.changes != video_changes_
+                                         : m.text.changes != text_changes_) ||
+         !(pointer_of(m) == pointer_);
+}
+
+bool Presenter::sample(Machine& m) {
+  const int h = picture_height(m);
+  const std::size_t n = static_cast<std::size_t>(kWidth) * h;
+  const bool resized = !valid_ || m.video.mode != mode_ || h != frame_.height;
+  const PointerLook pointer = pointer_of(m);
   const bool screen_changed = resized || (m.video.mode == Mode::Graphics ? m.video.changes != video_changes_
                                                                          : m.text.changes != text_changes_);
   if (!screen_changed && pointer == pointer_) return false;
@@ -125,17 +138,26 @@ bool Presenter::sample(const Machine& m) {
       render_text(m.text, dots_);  // 1 where lit: the frame's ink
       now = dots_.data();
     }
-    // Each changed row from its first to its last changed column.
-    for (int y = 0; y < h; ++y) {
+    // Each changed row from its first to its last changed column. Graphics: only the columns
+    // the drawing wrote since the last frame, which hold every change; the text screen and a new
+    // picture: all.
+    const Written* written =
+        m.video.mode == Mode::Graphics && !resized && m.video.written.on ? &m.video.written : nullptr;
+    const int top = written ? std::max(written->top, 0) : 0,
+              bottom = written ? std::min(written->bottom, h) : h;
+    for (int y = top; y < bottom; ++y) {
+      int x0 = written ? written->first[y] : 0,
+          x1 = written ? std::min<int>(written->end[y], kWidth) : kWidth;
+      if (x0 >= x1) continue;
       const std::uint8_t* row = now + static_cast<std::size_t>(y) * kWidth;
       std::uint8_t* under = &frame_.pixels[static_cast<std::size_t>(y) * kWidth];
-      if (std::memcmp(row, under, kWidth) == 0) continue;
-      int x0 = 0, x1 = kWidth;
+      if (std::memcmp(row + x0, under + x0, static_cast<std::size_t>(x1 - x0)) == 0) continue;
       while (row[x0] == under[x0]) ++x0;
       while (row[x1 - 1] == under[x1 - 1]) --x1;
       std::memcpy(under + x0, row + x0, static_cast<std::size_t>(x1 - x0));
       mark(y, x0, x1);
     }
+    m.video.written.clear();
     video_changes_ = m.video.changes;
     text_changes_ = m.text.changes;
   }
@@ -143,9 +165,12 @@ bool Presenter::sample(const Machine& m) {
     for (int y = 0; y < h; ++y) mark(y, 0, kWidth);
   mode_ = m.video.mode;
   valid_ = true;
-  // The rows under the old arrow and the new one are shown again.
-  if (!resized) mark_pointer(pointer_);
-  mark_pointer(pointer);
+  // The rows under the old arrow and the new one are shown again, when it moved, came or went
+  // (the picture that changed under an arrow that stayed is marked by the comparison above).
+  if (resized || !(pointer == pointer_)) {
+    if (!resized) mark_pointer(pointer_);
+    mark_pointer(pointer);
+  }
   pointer_ = pointer;
   paint_pointer(pointer);
   const bool any = std::find(frame_.changed.begin(), frame_.changed.end(), 1) != frame_.changed.end();

@@ -59,11 +59,14 @@ void screen_rgb(const Machine& m, std::vector<std::uint8_t>& rgb, int& width, in
 // Samples what the monitor shows into its frame, converting only what changed.
 class Presenter {
  public:
-  // True when the new frame differs from the last.
-  bool sample(const Machine& m);
+  // True when the new frame differs from the last. Takes the screen's marks of what was written
+  // (Video::written) and clears them.
+  bool sample(Machine& m);
   const Frame& frame() const { return frame_; }
   // Forget the last frame: the next sample redraws all (a host that lost its picture).
   void invalidate() { valid_ = false; }
+  // True when a sample now might give a new frame: the screen, its mode or the arrow changed.
+  bool stale(const Machine& m) const;
 
  private:
   struct PointerLook {
@@ -71,6 +74,7 @@ class Presenter {
     int x = 0, y = 0;
     bool operator==(const PointerLook&) const = default;
   };
+  static PointerLook pointer_of(const Machine& m);
   void mark_pointer(const PointerLook& p);
   void mark(int y, int x0, int x1);  // columns [x0, x1) of row y changed
   void paint_pointer(const PointerLook& p);

@@ -100,6 +100,7 @@ struct Word16 {
   g_touched += static_cast<std::int64_t>(n);
   if (!g_changed) g_changed = differs(p, n, b);
   store(p, n, b);
+  v.written.mark(y, x1, x2 + 1);
 }
 
 // Pixels x1..x2 of row y, and a rectangle with its corners in any order, cut to the screen.

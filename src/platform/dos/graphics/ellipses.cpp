@@ -365,6 +365,10 @@ void draw_runs(const Runs& runs, int fill, int outline) {
     g_touched += static_cast<std::int64_t>(n);
     if (!g_changed) g_changed = differs(px + r.at, n, b);
     store(px + r.at, n, b);
+    if (v.written.on) {
+      const int y = static_cast<int>(r.at / machine::kWidth), x = static_cast<int>(r.at % machine::kWidth);
+      v.written.mark(y, x, x + static_cast<int>(n));
+    }
   }
 }
 

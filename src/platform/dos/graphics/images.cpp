@@ -113,6 +113,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
     if (y < 0 || y >= v.height) continue;
     const std::uint8_t* in_row = data + static_cast<std::size_t>(r) * rb;
     std::uint8_t* dst_row = v.pixels.data() + static_cast<std::size_t>(y) * machine::kWidth;
+    v.written.mark(y, left + c0, left + c1);
     bool changed = false;
     if (op == COPY_PUT) {  // two pixels to a byte
       std::uint8_t* dst = dst_row + left;
@@ -134,7 +135,7 @@ void putimage(int left, int top, const void* bitmap, int op) {
           diff |= d ^ o;
           std::memcpy(dst + c, &o, 8);
         }
-        changed = diff != 0;
+        changed |= diff != 0;
       }
       for (; c + 1 < c1; c += 2) {
         const std::uint8_t b = in_row[c / 2];

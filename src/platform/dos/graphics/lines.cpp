@@ -28,6 +28,7 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
       std::uint8_t* const end = p + static_cast<std::size_t>(bottom - top + 1) * machine::kWidth;
       for (std::uint8_t* q = p; !changed && q != end; q += machine::kWidth) changed = *q != colour;
       for (; p != end; p += machine::kWidth) *p = colour;
+      v.written.mark_rows(top, bottom + 1, x, x + 1);
       touched += bottom - top + 1;
     }
   } else {
@@ -39,6 +40,7 @@ void draw_line(int x1, int y1, int x2, int y2, int c, int thickness) {
           std::uint8_t& p = px[static_cast<std::size_t>(y) * machine::kWidth + x];
           changed |= p != colour;
           p = colour;
+          v.written.mark(y, x, x + 1);
           ++touched;
         }
       });

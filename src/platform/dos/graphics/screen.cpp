@@ -49,6 +49,7 @@ void initgraph(int* driver, int* mode, const char*) {
   if (driver) *driver = VGA;
   if (mode) *mode = m;
   v.pixels.fill(0);
+  v.written.mark_all();
   machine::load_standard_palette(v);
   machine::reset_graphics_state();
   g.result = grOk;

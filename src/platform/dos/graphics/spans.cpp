@@ -26,6 +26,7 @@ void fill_rect(int l, int t, int r, int b, int c) {
   const auto n = static_cast<std::size_t>(r - l + 1);
   std::uint8_t* p = v.pixels.data() + static_cast<std::size_t>(t) * machine::kWidth + l;
   g_touched += static_cast<std::int64_t>(n) * (b - t + 1);
+  v.written.mark_rows(t, b + 1, l, r + 1);
   if (n == machine::kWidth) {  // whole rows lie end to end
     const auto all = n * static_cast<std::size_t>(b - t + 1);
     if (!g_changed) g_changed = differs(p, all, colour);
@@ -51,6 +52,7 @@ void putpixel(int x, int y, int color) {
   const auto b = static_cast<std::uint8_t>(color & 15);
   if (p != b) {
     p = b;
+    v.written.mark(y, x, x + 1);
     ++v.changes;
   }
   machine::spend_pixels(1);

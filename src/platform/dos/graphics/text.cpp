@@ -122,6 +122,8 @@ void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
         changed |= origin[o] != colour;
         origin[o] = colour;
       }
+      if (gl.bottom >= gl.top)
+        v.written.mark_rows(base + gl.top, base + gl.bottom + 1, pen + gl.left, pen + gl.right + 1);
       touched += gl.pixels;
     } else {
       for (const auto& r : gl.runs) {
@@ -133,6 +135,7 @@ void draw_stroked_text(int left, int base, const unsigned char* s, int c) {
           changed |= p[x] != colour;
           p[x] = colour;
         }
+        if (x1 <= x2) v.written.mark(y, x1, x2 + 1);
         touched += std::max(x2 - x1 + 1, 0);
       }
     }
