@@ -1,7 +1,8 @@
 // The page's side of Quilm: the screen's size, the player's mouse and keys queued for the
 // program, the speaker through Web Audio, the language, the comforts, dropped theme files and
 // the end. What another script of the page may build on (a mode of its own, loaded after this
-// one and before quilm.js) is in window.quilmPage, at the end.
+// one and before quilm.js) is in window.quilmPage, at the end. One file over 600 lines, as the
+// page's parts share its state (the canvas, the queue, the texts): each begins at a "// ---" heading.
 "use strict";
 
 (function () {
