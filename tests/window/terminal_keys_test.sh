@@ -13,7 +13,7 @@ failed=0
 # terminal is raw, must end the program with STATUS.
 typed() {
   rc=0
-  (sleep 1; printf "$2"; sleep 3) |
+  (sleep 1; printf "$2"; sleep 2) |
     env -u DISPLAY -u WAYLAND_DISPLAY -u QUILM_SCRIPT -u XDG_RUNTIME_DIR SDL_VIDEODRIVER= \
       timeout 20 script -qec "'$program' CAT" /dev/null >"$top/out" 2>&1 || rc=$?
   if [ "$rc" -eq "$3" ] && grep -q "Premeu qualsevol tecla per sortir al DOS" "$top/out"; then
