@@ -1,6 +1,6 @@
 // The mouse pointer through a session: shown on every screen that waits for a click, hidden
-// while the name of a new row is typed and on the closing screen; seen by holding each screen's
-// shot against its frame.
+// on those that wait for a key (the help's pages, the end-of-game panel, the name of a new row,
+// the closing screen); seen by holding each screen's shot against its frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +19,7 @@ int punter(const Image& shot, const Image& frame) {
   return n;
 }
 
-TEST(PointerReplay, ShownWhereTheGameWaitsForAClickHiddenWhileANameIsTyped) {
+TEST(PointerReplay, ShownWhereTheGameWaitsForAClickHiddenWhereItWaitsForAKey) {
   testing_support::TempDir dir;
   const auto r = testing_support::run_replay(dir.path, "pointer_screens");
   ASSERT_TRUE(r.status == 0 || r.status == 1) << r.err;
@@ -27,7 +27,8 @@ TEST(PointerReplay, ShownWhereTheGameWaitsForAClickHiddenWhileANameIsTyped) {
     const char* pantalla;
     bool vist;
   } casos[] = {
-      {"titol", true}, {"joc", true}, {"dialeg", true}, {"nom", false}, {"pregunta", true}, {"final", false},
+      {"titol", true},  {"ajuda1", false}, {"ajuda2", false}, {"panell", false},  {"joc", true},
+      {"dialeg", true}, {"error", true},   {"nom", false},    {"pregunta", true}, {"final", false},
   };
   for (const auto& c : casos) {
     const Image shot = testing_support::read_png(dir / (std::string(c.pantalla) + ".png"));
