@@ -106,6 +106,9 @@ TEST(ToolkitSelector, StepsStopAtTheBoundsAndTakeAQuarterSecond) {
       {200, 112, 0, 9, 5, 5, false}, {212, 100, 0, 9, 5, 5, false},  // left column, top row
       {224, 124, 0, 9, 5, 4, true},  {369, 124, 0, 9, 5, 6, true},   // right column, bottom row
       {285, 110, 0, 9, 5, 5, false}, {345, 112, 0, 9, 5, 5, false},  // the field, the up button's edge
+      {225, 112, 0, 9, 5, 5, false}, {212, 125, 0, 9, 5, 5, false},  // past the down button's far edges
+      {370, 112, 0, 9, 5, 5, false}, {357, 125, 0, 9, 5, 5, false},  // past the up button's far edges
+      {357, 100, 0, 9, 5, 5, false},                                 // the up button's top row
   };
   for (const auto& c : casos) {
     testing_support::fresh_machine();
