@@ -11,11 +11,12 @@ const { start: startServer } = require("./server.js");
 const path = require("node:path");
 const { chromium } = require(path.join(__dirname, "../web/node_modules/playwright-core"));
 
+// The page's own test gives the reading of the screen and the player's clicks.
+const web = require("../web/play.test.js");
+const { chromiumPath, GREEN, PAPER, RED, BLACK, BLUE, GREY, region, count, click, titleScreen } = web;
+
 const [bin, site, dataA, dataB, db] = process.argv.slice(2);
-const chromiumPath = execFileSync("sh", ["-c", "command -v chromium"]).toString().trim();
 const PASSWORD = "a teacher's secret";
-const GREEN = [0, 146, 0], PAPER = [227, 227, 227], RED = [227, 0, 0], BLACK = [0, 0, 0], BLUE = [0, 0, 227];
-const GREY = [154, 154, 154];
 
 function step(text) { console.log(`class: ${text}`); }
 
@@ -27,46 +28,7 @@ function kill(server) {
   return new Promise((resolve) => { server.proc.on("exit", resolve); server.proc.kill("SIGKILL"); });
 }
 
-async function region(page, x, y, w, h) {
-  return page.evaluate(([x, y, w, h]) => {
-    const c = Module.canvas, ph = Module.quilmPictureHeight;
-    if (!Module.quilmContext || !ph || y + h > ph) return null;
-    const kx = c.width / 640, ky = c.height / ph;
-    const all = Module.quilmContext.getImageData(0, 0, c.width, c.height).data, out = [];
-    for (let j = 0; j < h; ++j)
-      for (let i = 0; i < w; ++i) {
-        const k = 4 * (Math.floor((y + j + 0.5) * ky) * c.width + Math.floor((x + i + 0.5) * kx));
-        out.push(all[k], all[k + 1], all[k + 2]);
-      }
-    return out;
-  }, [x, y, w, h]);
-}
-function count(data, rgb) {
-  let n = 0;
-  for (let i = 0; data && i < data.length; i += 3)
-    if (data[i] === rgb[0] && data[i + 1] === rgb[1] && data[i + 2] === rgb[2]) ++n;
-  return n;
-}
-async function until(what, test, ms = 30000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const v = await test();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-async function click(page, x, y) {
-  const b = await page.evaluate(() => {
-    const r = Module.canvas.getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height, Module.quilmPictureHeight];
-  });
-  await page.mouse.click(b[0] + (x + 0.5) * b[2] / 640, b[1] + (y + 0.5) * b[3] / b[4]);
-}
-async function titleScreen(page) {
-  await until("the title screen", async () =>
-    count(await region(page, 95, 60, 20, 20), GREEN) === 400 && count(await region(page, 270, 190, 80, 10), PAPER) > 300);
-}
+const until = (what, test, ms = 30000) => web.until(what, test, ms);
 
 // From the title screen: a key, the one theme's answer A clicked, the end panel, the name typed.
 async function playOneGame(page, name) {
