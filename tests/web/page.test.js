@@ -18,7 +18,7 @@ const path = require("node:path");
 const { chromium } = require("playwright-core");
 const {
   site, chromiumPath, THEME, NAME, NAME_CP850, CASTILIAN, GREY, PAPER, RED, BLUE, step, serve, region, count,
-  until, click, tap, typeKeys, titleScreen, winOneGame, lettersFile, holds, cp850, openPage, drop, cursorAlone,
+  until, click, tap, typeKeys, titleScreen, reloadPage, winOneGame, lettersFile, holds, cp850, openPage, drop, cursorAlone,
 } = require("./play.test.js");
 
 const PHONE = { deviceScaleFactor: 4, hasTouch: true, isMobile: true, locale: "es-ES" };
@@ -278,11 +278,7 @@ async function phone(browser, url, errors, viewport) {
       assert.ok(w >= 44 && h >= 44, `${size}: the button ${id} is ${w} x ${h}`);
     assert.deepEqual(await page.evaluate(() => window.quilmTypingSeen), [true, false],
                      `${size}: a wait for a typed name at the name entry alone`);
-    const again = page.waitForEvent("load");
-    await tap(page, 320, 175);
-    await again;
-    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
-    await titleScreen(page);
+    await reloadPage(page, () => tap(page, 320, 175));
   } finally {
     await context.close();
   }
@@ -351,11 +347,7 @@ async function readerAlone(browser, url, errors, shots) {
     assert.deepEqual(heard, said, "the live region got every text, in order");
     assert.deepEqual(synth.filter((s) => s.startsWith("speak")), [], "the browser's voice never spoke");
     step(`reader alone: ${said.length} texts in the live region, none spoken by the page`);
-    const again = page.waitForEvent("load");
-    await page.keyboard.press("Space");
-    await again;
-    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
-    await titleScreen(page);
+    await reloadPage(page, () => page.keyboard.press("Space"));
   } finally {
     await context.close();
   }

@@ -913,18 +913,10 @@ async function main() {
     await click(page, 595, 451);
     await until("the closing screen", () => page.evaluate(() => Module.quilmPictureHeight === 350));
     await page.waitForTimeout(300);
-    const restarted = page.waitForEvent("load");
-    await page.keyboard.press("Space");
-    await restarted;
-    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
-    await titleScreen(page);
+    await reloadPage(page, () => page.keyboard.press("Space"));
 
     step("choosing Catalan: the page reloads, the theme and the name are still there");
-    const again = page.waitForEvent("load");
-    await page.selectOption("#language", "CAT");
-    await again;
-    await page.waitForFunction(() => window.Module && Module.quilmFirstFrameMs);
-    await titleScreen(page);
+    await reloadPage(page, () => page.selectOption("#language", "CAT"));
     assert.equal(await page.evaluate(() => document.documentElement.lang), "ca");
     const titleCat = await title(page);
     assert.ok(titleCat !== titleCas, "LLETRES, not LETRAS");
@@ -989,7 +981,7 @@ async function main() {
 // The player's helpers, for the page's other tests (page.test.js).
 module.exports = {
   site, chromiumPath, THEME, NAME, NAME_CP850, VIEWPORT, CASTILIAN, GREEN, GREY, PAPER, RED, BLUE, BLACK,
-  step, serve, region, count, ink, until, click, tap, keyAway, typeKeys, titleScreen, winOneGame,
+  step, serve, region, count, ink, until, click, tap, keyAway, typeKeys, titleScreen, reloadPage, winOneGame,
   lettersFile, storedFile, holds, cp850, openPage, drop, cursorAlone,
 };
 
